@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+
+namespace platform {
+
+// The text the standard error box shows for an error message: a full stop is added when the
+// last character sorts above the full stop itself ("File not found" gets one, "(x)" does not).
+QString errorBoxText(const QString &message);
+
+// Application object of both programs. Qt lets no exception through its event loop, so this is
+// the one place where an exception escaping any event handler is caught: it is shown in the
+// standard error box (critical icon, titled with the application's display name) and the
+// program goes on with the next event.
+class Application : public QApplication
+{
+public:
+    Application(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace platform {
+
+namespace {
+
+int runCentred(QMessageBox &box)
+{
+    box.adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = box.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        box.move(frame.topLeft());
+    }
+    return box.exec();
+}
+
+} // namespace
+
+void informationBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    runCentred(box);
+}
+
+bool confirmBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text);
+    QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    runCentred(box);
+    return box.clickedButton() == yes;
+}
+
+void errorBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    runCentred(box);
+}
+
+} // namespace platform
