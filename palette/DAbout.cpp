@@ -1,0 +1,98 @@
+#include "DAbout.h"
+
+#include "Keyzel.h"
+#include "ProgramIcon.h"
+#include "ShellOpen.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+TAbout *About = nullptr;
+
+TAbout::TAbout(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("About"));
+    setWindowTitle(QStringLiteral("Keyzel95 About"));
+    setWindowIcon(platform::programIcon());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(192, 287);
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+
+    auto addText = [this](const char *name, const QString &text, int left, int top) {
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QLatin1String(name));
+        label->move(left, top);
+        label->adjustSize();
+        return label;
+    };
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(80, 8, 41, 41);
+    Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image2->setPixmap(platform::programIcon().pixmap(32, 32));
+
+    StaticText1 = addText("StaticText1", QStringLiteral("Keyzel V2.0"), 24, 56);
+    Label3 = addText("Label3", QStringLiteral("Build x.x.x.x"), 104, 56);
+    StaticText2 = addText("StaticText2", QStringLiteral("Copyright \u00A9 1997 Quorvane Systems Ltd"), 34, 72);
+    StaticText5 = addText("StaticText5", QStringLiteral("Tamsin Ovell"), 66, 119);
+    StaticText6 = addText("StaticText6", QStringLiteral("Quorvane Systems Ltd"), 36, 136);
+    StaticText7 = addText("StaticText7", QStringLiteral("Unit 4, Larkspur Mews"), 34, 152);
+    StaticText8 = addText("StaticText8", QStringLiteral("Fallowfield Lane, Oxley"), 38, 168);
+    StaticText9 = addText("StaticText9", QStringLiteral("ZZ99 4QV, England"), 47, 184);
+    Label4 = addText("Label4", QStringLiteral("https://www.quorvane.example.com"), 34, 200);
+    StaticText10 = addText("StaticText10", QStringLiteral("email: tamsin@quorvane.example.com"), 26, 219);
+
+    QPalette link = Label4->palette();
+    link.setColor(QPalette::WindowText, Qt::blue);
+    Label4->setPalette(link);
+    Label4->setCursor(Qt::PointingHandCursor);
+    Label4->installEventFilter(this);
+
+    Button1 = new QPushButton(QStringLiteral("Ok"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(59, 249, 75, 25);
+    connect(Button1, &QPushButton::clicked, this, &TAbout::Button1Click);
+
+    placeAtScreenCentre(this);
+    FormCreate();
+}
+
+void TAbout::FormCreate()
+{
+    exec();
+}
+
+void TAbout::Button1Click()
+{
+    close();
+}
+
+void TAbout::Label4Click()
+{
+    platform::shellOpen(Label4->text());
+}
+
+void TAbout::keyPressEvent(QKeyEvent *event)
+{
+    // There is no cancel button: Escape leaves the box open.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Label4 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        Label4Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,425 @@
+#include "Keyzel.h"
+
+#include "CharNames.h"
+#include "DAbout.h"
+#include "Error.h"
+#include "Graphemes.h"
+#include "IniFile.h"
+#include "KeyLayout.h"
+#include "Language.h"
+#include "MessageBoxes.h"
+#include "ProgramIcon.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+TMainForm *MainForm = nullptr;
+
+namespace {
+
+const QString section = QStringLiteral("Keyzel");
+
+} // namespace
+
+void placeAtScreenCentre(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), window->frameGeometry().size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+KeyButton::KeyButton(int number, QWidget *parent)
+    : QPushButton(parent)
+    , m_number(number)
+{
+    setObjectName(QStringLiteral("Button%1").arg(number));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoDefault(false);
+    hide();
+}
+
+void KeyButton::setCharacter(const QString &character)
+{
+    if (character == m_character && !text().isEmpty())
+        return;
+    m_character = character;
+    setText(keyCaption(character));
+    const QString name = characterName(character);
+    setToolTip(name);
+    setAccessibleName(name);
+}
+
+void KeyButton::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        emit arrowPressed(this, event->key());
+        break;
+    default:
+        QPushButton::keyPressEvent(event);
+    }
+}
+
+TMainForm::TMainForm(const QString &programDir)
+    : FProgramDir(programDir)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Keyzel95"));
+    setWindowIcon(platform::programIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+
+    FClient = new QWidget(this);
+    FClient->setObjectName(QStringLiteral("Client"));
+    FClient->setAutoFillBackground(true);
+    QPalette white = FClient->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    FClient->setPalette(white);
+    FClient->installEventFilter(this);
+    setCentralWidget(FClient);
+
+    for (int n = 1; n <= 40; ++n)
+        Key(n);
+
+    ModeMenuItem = menuBar()->addMenu(QStringLiteral("&Mode"));
+    auto addItem = [this](QMenu *menu, const char *name, const QString &caption) {
+        QAction *item = menu->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        return item;
+    };
+    SingleChar = addItem(ModeMenuItem, "SingleChar", QStringLiteral("&Single Char"));
+    SingleChar->setCheckable(true);
+    SingleChar->setChecked(true);
+    MultipleChar = addItem(ModeMenuItem, "MultipleChar", QStringLiteral("&Multiple Char"));
+    MultipleChar->setCheckable(true);
+    DirectPaste = addItem(ModeMenuItem, "DirectPaste", QStringLiteral("&Direct Paste"));
+    DirectPaste->setCheckable(true);
+    DirectPaste->setEnabled(false);
+    DirectPaste->setVisible(false);
+    Font = addItem(ModeMenuItem, "Font", QStringLiteral("&Font"));
+    Font->setEnabled(false);
+    Options1 = addItem(ModeMenuItem, "Options1", QStringLiteral("&Options ..."));
+    KeeponTop = addItem(ModeMenuItem, "KeeponTop", QStringLiteral("&Keep on Top"));
+    KeeponTop->setCheckable(true);
+    KeeponTop->setChecked(true);
+    Exit = addItem(ModeMenuItem, "Exit", QStringLiteral("Exit"));
+
+    Language = menuBar()->addAction(QStringLiteral("&Language"));
+    Language->setObjectName(QStringLiteral("Language"));
+
+    Help = menuBar()->addMenu(QStringLiteral("&Help"));
+    HelpMenuIItem = addItem(Help, "HelpMenuIItem", QStringLiteral("&Help"));
+    AboutMenuItem = addItem(Help, "AboutMenuItem", QStringLiteral("&About"));
+
+    connect(SingleChar, &QAction::triggered, this, &TMainForm::SingleCharClick);
+    connect(MultipleChar, &QAction::triggered, this, &TMainForm::MultipleCharClick);
+    connect(DirectPaste, &QAction::triggered, this, &TMainForm::DirectPasteClick);
+    connect(KeeponTop, &QAction::triggered, this, &TMainForm::KeeponTopClick);
+    connect(Exit, &QAction::triggered, this, &TMainForm::ExitClick);
+    connect(Language, &QAction::triggered, this, &TMainForm::LanguageClick);
+    connect(HelpMenuIItem, &QAction::triggered, this, &TMainForm::HelpMenuIItemClick);
+    connect(AboutMenuItem, &QAction::triggered, this, &TMainForm::AboutMenuItemClick);
+
+    RichEdit1.setText(QStringLiteral("0"));
+
+    FormCreate();
+}
+
+void TMainForm::FormCreate()
+{
+    SetClientSize(200, 200);
+    FBaseCaption = windowTitle();
+    FMode = 0;
+    FRichText = false;
+    FLanguage.clear();
+    FIniFileName = FProgramDir + QStringLiteral("Keyzel95.ini");
+    FHelpFileName = FProgramDir + QStringLiteral("Keyzel95.hlp");
+    CheckForIniFile();
+    placeAtScreenCentre(this);
+}
+
+KeyButton *TMainForm::Key(int n)
+{
+    while (FKeys.size() < n) {
+        auto *key = new KeyButton(FKeys.size() + 1, FClient);
+        connect(key, &QPushButton::clicked, this, [this, key] { Button1Click(key); });
+        connect(key, &KeyButton::arrowPressed, this, &TMainForm::MoveFocus);
+        FKeys.append(key);
+    }
+    return FKeys.at(n - 1);
+}
+
+void TMainForm::CheckForIniFile()
+{
+    FIniFound = 1;
+    if (QFileInfo::exists(FIniFileName))
+        return;
+    platform::informationBox(QStringLiteral("Cannot find file Keyzel95.ini\rCannot continue"));
+    FIniFound = 0;
+}
+
+void TMainForm::LanguageClick()
+{
+    if (FIniFound == 1)
+        FLanguages = GetLanguages();
+    LanguageDlg->ConvertCSVtoStrings(FLanguages);
+    LanguageDlg->exec();
+    RemoveButtons();
+}
+
+QString TMainForm::GetLanguages() const
+{
+    return platform::IniFile(FIniFileName).readString(section, QStringLiteral("Languages"), QStringLiteral("not found"));
+}
+
+void TMainForm::SetLanguage(const QString &name)
+{
+    FLanguage = name;
+    setWindowTitle(FBaseCaption + QStringLiteral(" - ") + name);
+}
+
+void TMainForm::GetLanguageData(const QString &name)
+{
+    {
+        const platform::IniFile ini(FProgramDir + QStringLiteral("Keyzel95.ini"));
+        FLanguageRecord = ini.readString(section, name, QStringLiteral("not found"));
+        FKeySize = ini.readInteger(section, QStringLiteral("KeySize"), 45);
+        FPasteFormat = ini.readString(section, QStringLiteral("PasteFormat"), QStringLiteral("richText"));
+        FRichText = FPasteFormat == QStringLiteral("richText");
+    }
+    const QStringList items = platform::splitCommaText(FLanguageRecord);
+    FKeyChars = ListItem(items, 0);
+    FColumns = items.size() >= 2 && !items[1].isEmpty() ? StrToInt(items[1]) : 5;
+    FFontName = items.size() >= 3 && !items[2].isEmpty() ? items[2] : QStringLiteral("Arial");
+    FFontSize = items.size() >= 4 && !items[3].isEmpty() ? StrToInt(items[3]) : 8;
+    ChangeKeySize(CheckedAdd(FFontSize, CheckedMul(FFontSize, 10) / 100));
+    PaintKeys();
+}
+
+void TMainForm::PaintKeys()
+{
+    if (FLanguage.isEmpty())
+        return;
+    if (!Font->isEnabled())
+        Font->setEnabled(true);
+    const QStringList characters = platform::splitGraphemes(FKeyChars);
+    const KeyGrid grid = layoutKeys(characters.size(), FColumns, FKeySize);
+    for (int k = 0; k < grid.keys.size(); ++k)
+        CreateNewButton(Key(k + 1), characters.at(k), grid.keys[k].x(), grid.keys[k].y());
+    SetClientSize(grid.clientWidth.value_or(FClient->width()), grid.clientHeight.value_or(FClient->height()));
+    if (grid.overflow)
+        throw platform::Error(QStringLiteral("Integer overflow"));
+}
+
+namespace {
+
+QRect keyRect(int left, int top, int keySize)
+{
+    return QRect(clampToWidgetRange(left), clampToWidgetRange(top), clampToWidgetSize(keySize),
+                 clampToWidgetSize(keySize));
+}
+
+QFont keyFont(const QString &fontName, int fontSize)
+{
+    QFont font(fontName);
+    font.setPointSize(keyFontPointSize(fontSize));
+    return font;
+}
+
+bool fontMatches(const QFont &font, const QFont &target)
+{
+    return font.family() == target.family() && font.pointSize() == target.pointSize();
+}
+
+} // namespace
+
+void TMainForm::CreateNewButton(KeyButton *key, const QString &character, int left, int top)
+{
+    key->setCharacter(character);
+    const QRect rect = keyRect(left, top, FKeySize);
+    if (key->geometry() != rect)
+        key->setGeometry(rect);
+    if (!key->isVisibleTo(FClient))
+        key->show();
+    const QFont font = keyFont(FFontName, FFontSize);
+    if (!fontMatches(key->font(), font))
+        key->setFont(font);
+}
+
+bool TMainForm::KeysFollowState() const
+{
+    if (FLanguage.isEmpty())
+        return true;
+    const QStringList characters = platform::splitGraphemes(FKeyChars);
+    const KeyGrid grid = layoutKeys(characters.size(), FColumns, FKeySize);
+    if (grid.keys.size() > FKeys.size())
+        return false;
+    const QFont font = keyFont(FFontName, FFontSize);
+    for (int k = 0; k < grid.keys.size(); ++k) {
+        const KeyButton *key = FKeys.at(k);
+        if (key->character() != characters.at(k) || key->text().isEmpty()
+            || key->geometry() != keyRect(grid.keys[k].x(), grid.keys[k].y(), FKeySize)
+            || !key->isVisibleTo(FClient) || !fontMatches(key->font(), font))
+            return false;
+    }
+    return FClient->width() == clampToWidgetSize(grid.clientWidth.value_or(FClient->width()))
+        && FClient->height() == clampToWidgetSize(grid.clientHeight.value_or(FClient->height()));
+}
+
+void TMainForm::RemoveButtons()
+{
+    for (KeyButton *key : std::as_const(FKeys))
+        key->hide();
+}
+
+void TMainForm::ChangeKeySize(int value)
+{
+    FKeySize = IntMax(FKeySize, CheckedAdd(value, 20));
+}
+
+void TMainForm::SetClientSize(int width, int height)
+{
+    const int menuHeight = menuBar()->sizeHint().height();
+    const QSize clientSize(clampToWidgetSize(width), qMin(clampToWidgetSize(height), QWIDGETSIZE_MAX - menuHeight));
+    if (FClient->size() == clientSize && size() == QSize(clientSize.width(), clientSize.height() + menuHeight))
+        return;
+    FClient->setFixedSize(clientSize);
+    setFixedSize(clientSize.width(), clientSize.height() + menuHeight);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Hiding keys or exposing the window repaints it; the layout catches up with the state right
+    // after the paint rather than inside it, so painting never moves or resizes anything.
+    if (watched == FClient && event->type() == QEvent::Paint && !FLayoutQueued && !KeysFollowState()) {
+        FLayoutQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            FLayoutQueued = false;
+            PaintKeys();
+        }, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::MoveFocus(KeyButton *from, int qtKey)
+{
+    static const QHash<int, KeyStep> steps = {
+        {Qt::Key_Left, KeyStep::Left},
+        {Qt::Key_Right, KeyStep::Right},
+        {Qt::Key_Up, KeyStep::Up},
+        {Qt::Key_Down, KeyStep::Down},
+    };
+    const int count = qMin<int>(platform::graphemeCount(FKeyChars), FKeys.size());
+    const int next = neighbourKey(from->number() - 1, count, FColumns, steps.value(qtKey));
+    FKeys.at(next)->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::Button1Click(KeyButton *key)
+{
+    const QString ch = key->character();
+    if (FMode == 1) {
+        if (FRichText) {
+            RichEdit1.setText(RichEdit1.text() + ch);
+            RichCopy();
+        } else {
+            platform::setClipboardText(platform::clipboardText() + ch);
+        }
+    } else {
+        if (FRichText) {
+            RichEdit1.clear();
+            RichEdit1.setText(ch);
+            RichCopy();
+        } else {
+            platform::clearClipboard();
+            platform::setClipboardText(ch);
+        }
+    }
+}
+
+void TMainForm::RichCopy()
+{
+    RichEdit1.selectAll();
+    RichEdit1.setSelLength(RichEdit1.selLength() - 1);
+    RichEdit1.setFont(FFontName, FFontSize);
+    RichEdit1.copyToClipboard();
+}
+
+void TMainForm::SingleCharClick()
+{
+    SingleChar->setChecked(true);
+    MultipleChar->setChecked(false);
+    DirectPaste->setChecked(false);
+    FMode = 0;
+    platform::clearClipboard();
+}
+
+void TMainForm::MultipleCharClick()
+{
+    SingleChar->setChecked(false);
+    MultipleChar->setChecked(true);
+    DirectPaste->setChecked(false);
+    FMode = 1;
+    platform::clearClipboard();
+    RichEdit1.clear();
+}
+
+void TMainForm::DirectPasteClick()
+{
+    SingleChar->setChecked(false);
+    MultipleChar->setChecked(false);
+    DirectPaste->setChecked(true);
+    FMode = 2;
+    platform::clearClipboard();
+}
+
+void TMainForm::KeeponTopClick()
+{
+    // Changing the flags of a shown window re-creates and hides it: put it back where it was.
+    const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    const QPoint place = pos();
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, !onTop);
+    KeeponTop->setChecked(!onTop);
+    move(place);
+    if (shown)
+        show();
+}
+
+void TMainForm::HelpMenuIItemClick()
+{
+    if (!QFileInfo::exists(FHelpFileName)) {
+        platform::informationBox(QStringLiteral("Cannot find file Keyzel95.hlp"));
+        return;
+    }
+    // TODO help viewer
+}
+
+void TMainForm::AboutMenuItemClick()
+{
+    About->exec();
+}
+
+void TMainForm::ExitClick()
+{
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TMainForm::FormClose()
+{
+    About->exec();
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "Clipboard.h"
+#include "Util.h"
+
+#include <QMainWindow>
+#include <QPushButton>
+
+class QAction;
+class QMenu;
+
+// One key of the palette: shows its character and puts it on the clipboard when clicked.
+class KeyButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    KeyButton(int number, QWidget *parent);
+
+    int number() const { return m_number; } // 1 for Button1
+    QString character() const { return m_character; }
+    void setCharacter(const QString &character); // caption, tooltip and accessible name
+
+signals:
+    void arrowPressed(KeyButton *key, int qtKey);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    int m_number;
+    QString m_character;
+};
+
+// The main window: the keys of the current language, the menu, and the state that the
+// language dialog, the options and the font choice share.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // programDir: folder holding Keyzel95.ini and Keyzel95.hlp, with a trailing "/".
+    explicit TMainForm(const QString &programDir = GetProgramDir());
+
+    // Shared state; the dialogs read and write it directly.
+    QString FBaseCaption;
+    int FMode = 0; // 0 single character, 1 multiple characters, 2 direct paste
+    QString FIniFileName;
+    QString FHelpFileName;
+    int FIniFound = 0;
+    QString FLanguages;
+    QString FLanguage; // empty until a language is chosen
+    QString FLanguageRecord;
+    QString FKeyChars;
+    int FColumns = 0;
+    QString FFontName;
+    int FFontSize = 0;
+    QString FPasteFormat;
+    bool FRichText = false;
+    int FKeySize = 0;
+    QString FProgramDir;
+
+    // Menu "&Mode", "&Language" and "&Help".
+    QMenu *ModeMenuItem;
+    QAction *SingleChar;
+    QAction *MultipleChar;
+    QAction *DirectPaste;
+    QAction *Font;
+    QAction *Options1;
+    QAction *KeeponTop;
+    QAction *Exit;
+    QAction *Language;
+    QMenu *Help;
+    QAction *HelpMenuIItem;
+    QAction *AboutMenuItem;
+
+    // Stages rich-text output; never shown.
+    platform::RichEdit RichEdit1;
+
+    // Button n (from 1), created when a language needs more keys than exist.
+    KeyButton *Key(int n);
+    int keyCount() const { return FKeys.size(); }
+
+    void CheckForIniFile();
+
+    void LanguageClick();
+    QString GetLanguages() const;
+    void SetLanguage(const QString &name);
+    void GetLanguageData(const QString &name);
+
+    // Lays the keys of the current language out and fits the client area to them. Only what
+    // differs from the state changes, so calling it again with the same state changes nothing.
+    void PaintKeys();
+    void CreateNewButton(KeyButton *key, const QString &character, int left, int top);
+    void RemoveButtons();
+    void ChangeKeySize(int value);
+    // Whether the keys and the client area are those PaintKeys would make of the state.
+    bool KeysFollowState() const;
+
+    void Button1Click(KeyButton *key);
+    void SingleCharClick();
+    void MultipleCharClick();
+    void DirectPasteClick();
+
+    void KeeponTopClick();
+    void HelpMenuIItemClick();
+    void AboutMenuItemClick();
+    void ExitClick();
+
+    // The client area: the part of the window below the menu bar.
+    QWidget *client() const { return FClient; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void SetClientSize(int width, int height);
+    void RichCopy();
+    void MoveFocus(KeyButton *from, int qtKey);
+
+    QWidget *FClient;
+    QList<KeyButton *> FKeys;
+    bool FLayoutQueued = false;
+};
+
+// Places a window so that its centre is the centre of the screen.
+void placeAtScreenCentre(QWidget *window);
+
+extern TMainForm *MainForm;

@@ -1,0 +1,82 @@
+#include "Language.h"
+
+#include "CommaText.h"
+#include "Keyzel.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+
+TLanguageDlg *LanguageDlg = nullptr;
+
+TLanguageDlg::TLanguageDlg(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LanguageDlg"));
+    setWindowTitle(QStringLiteral("Keyzel Language Selection"));
+    setFixedSize(384, 250);
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(13);
+    setFont(dialogFont);
+
+    auto *bevel = new QFrame(this);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bevel->setGeometry(8, 8, 281, 233);
+
+    auto *title = new QLabel(QStringLiteral("Select the required language"), this);
+    title->setObjectName(QStringLiteral("StaticText1"));
+    QFont titleFont = dialogFont;
+    titleFont.setPixelSize(16);
+    title->setFont(titleFont);
+    title->setGeometry(24, 16, 249, 24);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setGeometry(24, 48, 249, 177);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    OKBtn->setGeometry(300, 8, 75, 25);
+
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(300, 38, 75, 25);
+
+    // The OK button closes the dialog even when choosing the language fails; a double-click
+    // in the list closes it only when the choice succeeds.
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        const auto closeDialog = qScopeGuard([this] { done(Accepted); });
+        OKBtnClick();
+    });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TLanguageDlg::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TLanguageDlg::CancelBtnClick);
+
+    placeAtScreenCentre(this);
+}
+
+void TLanguageDlg::ConvertCSVtoStrings(const QString &text)
+{
+    ListBox1->clear();
+    ListBox1->addItems(platform::splitCommaText(text));
+}
+
+void TLanguageDlg::OKBtnClick()
+{
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString name = selected.front()->text();
+    MainForm->SetLanguage(name);
+    MainForm->GetLanguageData(name);
+    done(Accepted);
+}
+
+void TLanguageDlg::CancelBtnClick()
+{
+    done(Rejected);
+}

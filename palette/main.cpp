@@ -1,0 +1,22 @@
+#include "Application.h"
+#include "DAbout.h"
+#include "Keyzel.h"
+#include "Language.h"
+
+int main(int argc, char *argv[])
+{
+    platform::Application app(argc, argv);
+    app.setApplicationDisplayName(QStringLiteral("Keyzel 95"));
+
+    TMainForm mainForm;
+    MainForm = &mainForm;
+    if (mainForm.FIniFound == 0)
+        return 0; // the user has been told that the settings file is missing
+    TAbout about; // shows itself before the main window
+    About = &about;
+    TLanguageDlg languageDlg;
+    LanguageDlg = &languageDlg;
+
+    mainForm.show();
+    return app.exec();
+}

@@ -1,0 +1,13 @@
+#include "ProgramIcon.h"
+
+namespace platform {
+
+QIcon programIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/keyzel/icons/Keyzel95-32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/keyzel/icons/Keyzel95-256.png"), QSize(256, 256));
+    return icon;
+}
+
+} // namespace platform
