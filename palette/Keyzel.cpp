@@ -1,6 +1,7 @@
 #include "Keyzel.h"
 
 #include "CharNames.h"
+#include "CommaText.h"
 #include "DAbout.h"
 #include "Error.h"
 #include "Graphemes.h"
