@@ -217,8 +217,15 @@ void TMainForm::PaintKeys()
     for (int k = 0; k < grid.keys.size(); ++k)
         CreateNewButton(Key(k + 1), characters.at(k), grid.keys[k].x(), grid.keys[k].y());
     SetClientSize(grid.clientWidth.value_or(FClient->width()), grid.clientHeight.value_or(FClient->height()));
-    if (grid.overflow)
+    // Every paint lays the keys out again; an overflow is reported once for the state that causes
+    // it, not at every repaint (closing the error box alone repaints the window).
+    const auto state = std::make_tuple(FKeyChars, FColumns, FKeySize);
+    if (!grid.overflow) {
+        FReportedOverflow.reset();
+    } else if (FReportedOverflow != state) {
+        FReportedOverflow = state;
         throw platform::Error(QStringLiteral("Integer overflow"));
+    }
 }
 
 namespace {

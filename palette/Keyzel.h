@@ -6,6 +6,9 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+#include <optional>
+#include <tuple>
+
 class QAction;
 class QMenu;
 
@@ -124,6 +127,7 @@ private:
     QWidget *FClient;
     QList<KeyButton *> FKeys;
     bool FLayoutQueued = false;
+    std::optional<std::tuple<QString, int, int>> FReportedOverflow; // characters, columns, key size
 };
 
 // Places a window so that its centre is the centre of the screen.

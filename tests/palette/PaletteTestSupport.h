@@ -1,0 +1,50 @@
+#pragma once
+
+// Shared set-up of the Keyzel95 GUI tests: the application object, a program folder with its own
+// settings file, and drivers for the modal boxes the program opens.
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
+
+namespace testsupport {
+
+// The application object of the program, made once for the test process.
+void ensureApplication();
+
+// A program folder holding Keyzel95.ini with the given content (UTF-8).
+class ProgramDir
+{
+public:
+    explicit ProgramDir(const QByteArray &settings);
+    QString path() const; // with a trailing "/"
+    QString file(const QString &name) const;
+    void write(const QString &name, const QByteArray &content) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// While it lives, closes every message box as soon as it opens and remembers it as
+// "title|text". Other modal windows are left alone.
+class MessageBoxCloser
+{
+public:
+    MessageBoxCloser();
+    const QStringList &boxes() const { return m_boxes; }
+    void clear() { m_boxes.clear(); }
+
+private:
+    QTimer m_timer;
+    QStringList m_boxes;
+};
+
+// Runs action on the modal window that is open when control next returns to an event loop,
+// which is the one a modal show is about to run.
+void onNextModal(std::function<void(QWidget *)> action);
+
+} // namespace testsupport
