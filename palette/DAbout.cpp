@@ -3,6 +3,7 @@
 #include "Keyzel.h"
 #include "ProgramIcon.h"
 #include "ShellOpen.h"
+#include "VersInfo.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,12 +61,18 @@ TAbout::TAbout(QWidget *parent)
     Button1->setGeometry(59, 249, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &TAbout::Button1Click);
 
+    // Reads the running program's own version resource.
+    VersionInfoResource1 = new TVersionInfoResource(this);
+    VersionInfoResource1->Loaded();
+
     placeAtScreenCentre(this);
     FormCreate();
 }
 
 void TAbout::FormCreate()
 {
+    Label3->setText(QStringLiteral("Build ") + VersionInfoResource1->FileVersion());
+    Label3->adjustSize();
     exec();
 }
 

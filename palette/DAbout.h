@@ -4,6 +4,7 @@
 
 class QLabel;
 class QPushButton;
+class TVersionInfoResource;
 
 // The About box: product, build number from the program's own version resource, and the maker.
 // Creating it shows it modally at once; later shows go through exec().
@@ -26,6 +27,7 @@ public:
     QLabel *Label4;
     QLabel *StaticText10;
     QPushButton *Button1;
+    TVersionInfoResource *VersionInfoResource1;
 
     void Button1Click();
     void Label4Click();

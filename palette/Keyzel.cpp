@@ -5,6 +5,7 @@
 #include "DAbout.h"
 #include "Error.h"
 #include "Graphemes.h"
+#include "HelpViewer.h"
 #include "IniFile.h"
 #include "KeyLayout.h"
 #include "Language.h"
@@ -408,7 +409,9 @@ void TMainForm::HelpMenuIItemClick()
         platform::informationBox(QStringLiteral("Cannot find file Keyzel95.hlp"));
         return;
     }
-    // TODO help viewer
+    if (!FHelpViewer)
+        FHelpViewer = new platform::HelpViewer(this);
+    FHelpViewer->showFile(FHelpFileName);
 }
 
 void TMainForm::AboutMenuItemClick()

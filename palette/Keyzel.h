@@ -11,6 +11,9 @@
 
 class QAction;
 class QMenu;
+namespace platform {
+class HelpViewer;
+}
 
 // One key of the palette: shows its character and puts it on the clipboard when clicked.
 class KeyButton : public QPushButton
@@ -112,6 +115,8 @@ public:
 
     // The client area: the part of the window below the menu bar.
     QWidget *client() const { return FClient; }
+    // The help window, once help has been asked for.
+    platform::HelpViewer *helpViewer() const { return FHelpViewer; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -125,6 +130,7 @@ private:
     void MoveFocus(KeyButton *from, int qtKey);
 
     QWidget *FClient;
+    platform::HelpViewer *FHelpViewer = nullptr; // made at the first request for help
     QList<KeyButton *> FKeys;
     bool FLayoutQueued = false;
     std::optional<std::tuple<QString, int, int>> FReportedOverflow; // characters, columns, key size

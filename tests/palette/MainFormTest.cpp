@@ -1,3 +1,5 @@
+#include "DAbout.h"
+#include "HelpViewer.h"
 #include "Keyzel.h"
 #include "Language.h"
 #include "PaletteTestSupport.h"
@@ -7,6 +9,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -399,11 +402,61 @@ TEST_F(MainFormTest, keysShowTheirCharacterLiterallyAndTheKeyboardMovesBetweenTh
     }
 }
 
-TEST_F(MainFormTest, helpWithoutItsFileSaysSo)
+TEST_F(MainFormTest, helpOpensTheHelpFileAtItsStartOrSaysItIsMissing)
 {
     start();
     form->HelpMenuIItem->trigger();
     EXPECT_EQ(boxes.boxes(), QStringList{QStringLiteral("Information|Cannot find file Keyzel95.hlp")});
+    EXPECT_EQ(form->helpViewer(), nullptr);
+
+    QByteArray help = "<html><body><h1 id=\"top\">Keyzel95 Help</h1>";
+    for (int i = 0; i < 200; ++i)
+        help += "<p>Line</p>";
+    help += "</body></html>";
+    dir->write(QStringLiteral("Keyzel95.hlp"), help);
+    form->HelpMenuIItem->trigger();
+    platform::HelpViewer *viewer = form->helpViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->source(), QUrl::fromLocalFile(dir->file(QStringLiteral("Keyzel95.hlp"))));
+    EXPECT_TRUE(viewer->toPlainText().startsWith(QStringLiteral("Keyzel95 Help")));
+
+    viewer->verticalScrollBar()->setValue(viewer->verticalScrollBar()->maximum());
+    form->HelpMenuIItem->trigger();
+    EXPECT_EQ(viewer->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(boxes.boxes().size(), 1);
+}
+
+TEST_F(MainFormTest, closingShowsTheAboutBoxThenTheWindowCloses)
+{
+    testsupport::onNextModal([](QWidget *modal) { qobject_cast<TAbout *>(modal)->Button1->click(); });
+    TAbout about;
+    About = &about;
+    start();
+
+    int shown = 0;
+    const auto closeAbout = [&shown](QWidget *modal) {
+        auto *box = qobject_cast<TAbout *>(modal);
+        ASSERT_NE(box, nullptr);
+        ++shown;
+        box->Button1->click();
+    };
+    testsupport::onNextModal(closeAbout);
+    form->AboutMenuItem->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(form->isVisible());
+
+    testsupport::onNextModal(closeAbout);
+    form->Exit->trigger();
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(form->isVisible());
+
+    form->show();
+    testsupport::onNextModal(closeAbout);
+    form->close();
+    EXPECT_EQ(shown, 3);
+    EXPECT_FALSE(form->isVisible());
+    About = nullptr;
 }
 
 // One language "L" per row: the settings' KeySize and the record, and what choosing it gives.
