@@ -60,6 +60,7 @@ TAbout::TAbout(QWidget *parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(59, 249, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &TAbout::Button1Click);
+    Button1->setFocus();
 
     // Reads the running program's own version resource.
     VersionInfoResource1 = new TVersionInfoResource(this);

@@ -25,7 +25,6 @@ public slots:
 
 TEST(About, showsItselfWhenCreatedAndOnlyOkClosesIt)
 {
-    testsupport::ensureApplication();
     LinkRecorder browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
 
