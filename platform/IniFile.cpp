@@ -208,6 +208,22 @@ Entry classify(QByteArrayView bytes, Range line)
     return {Entry::Key, trimmed(bytes, {text.begin, at}), trimmed(bytes, {at + 1, text.end})};
 }
 
+// The first 1023 characters. Boundaries are sought in a short head first: whether a character
+// starts a new cluster depends only on the text up to and including it, so a cut that ends well
+// inside the head is final and a huge value costs no more than a short one.
+QString cutToMaxLength(const QString &text)
+{
+    if (text.size() <= MaxValueLength)
+        return text;
+    constexpr qsizetype Head = 8 * MaxValueLength;
+    if (text.size() > Head) {
+        const QString cut = leftGraphemes(text.first(Head), MaxValueLength);
+        if (cut.size() < Head - 1)
+            return cut;
+    }
+    return leftGraphemes(text, MaxValueLength);
+}
+
 // The file's bytes split into an optional UTF-8 byte-order mark and the body after it.
 struct Contents
 {
@@ -370,15 +386,14 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
             QByteArrayView value = QByteArrayView(contents.body).sliced(loc.value.begin, loc.value.end - loc.value.begin);
             if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
                 value = value.sliced(1, value.size() - 2);
-            const QString text = decode(value, contents.encoding);
-            return text.size() <= MaxValueLength ? text : leftGraphemes(text, MaxValueLength);
+            return cutToMaxLength(decode(value, contents.encoding));
         }
     }
     // The platform hands back the default less its trailing spaces.
     qsizetype end = def.size();
     while (end > 0 && def[end - 1] == u' ')
         --end;
-    return leftGraphemes(def.first(end), MaxValueLength);
+    return cutToMaxLength(def.first(end));
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const
