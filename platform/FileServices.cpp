@@ -59,6 +59,25 @@ bool createDirectory(const QString &path)
     return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
 }
 
+namespace {
+
+// QFile reports a short write without its reason; the reason is what the user needs.
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno != EINTR)
+            return false;
+        if (written > 0) {
+            data += written;
+            size -= written;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool copyFile(const QString &source, const QString &target, const CopyProgress &progress,
               QString *error)
 {
@@ -93,14 +112,12 @@ bool copyFile(const QString &source, const QString &target, const CopyProgress &
             return fail(in.errorString());
         if (n == 0)
             break;
-        if (out.write(block.constData(), n) != n)
-            return fail(out.errorString());
+        if (!writeAll(out.handle(), block.constData(), n))
+            return fail(qt_error_string(errno));
         copied += n;
         if (progress)
             progress(copied, total);
     }
-    if (!out.flush())
-        return fail(out.errorString());
     // Only the permission bits: a set-user-ID bit has no business in a user's own copy.
     if (::fchmod(out.handle(), sourceStat.st_mode & 0777) != 0 || ::fsync(out.handle()) != 0)
         return fail(qt_error_string(errno));
