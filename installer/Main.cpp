@@ -5,11 +5,15 @@
 #include "PathScreen.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+
+#include <memory>
 
 TForm1 *Form1 = nullptr;
 
@@ -29,7 +33,9 @@ TForm1::TForm1(QWidget *parent)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     setFont(font);
-    setGeometry(200, 112, 775, 509);
+    // Maximized it covers the screen; so it does where no window manager maximizes it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
 
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont labelFont(QStringLiteral("Arial"));
@@ -108,24 +114,27 @@ void TForm1::copyFiles()
 
     QStringList notInstalled;
     for (const QString &name : std::as_const(FFileNames)) {
-        QProgressDialog progress(this);
-        progress.setObjectName(QStringLiteral("CopyProgress"));
-        progress.setWindowTitle(QStringLiteral("Copying"));
-        progress.setLabelText(QStringLiteral("Copying %1 to %2").arg(name, FDstPath));
-        progress.setCancelButton(nullptr);
-        progress.setWindowModality(Qt::ApplicationModal);
-        progress.setRange(0, 100);
-        // Shown when the copy itself starts, after any replace question. The copy runs on this
-        // thread, so the window is painted between blocks.
-        const auto showProgress = [&progress](qint64 copied, qint64 total) {
-            if (copied == 0)
-                progress.show();
-            progress.setValue(total > 0 ? int(copied * 100 / total) : 100);
+        // Made when the copy itself starts: a progress dialog shows itself after a few seconds,
+        // which must not happen while a replace question waits.
+        std::unique_ptr<QProgressDialog> progress;
+        const auto showProgress = [&](qint64 copied, qint64 total) {
+            if (!progress) {
+                progress = std::make_unique<QProgressDialog>(this);
+                progress->setObjectName(QStringLiteral("CopyProgress"));
+                progress->setWindowTitle(QStringLiteral("Copying"));
+                progress->setLabelText(QStringLiteral("Copying %1 to %2").arg(name, FDstPath));
+                progress->setCancelButton(nullptr);
+                progress->setWindowModality(Qt::ApplicationModal);
+                progress->setRange(0, 100);
+                progress->show();
+            }
+            // The copy runs on this thread; the window is painted between blocks.
+            progress->setValue(total > 0 ? int(copied * 100 / total) : 100);
             QCoreApplication::processEvents();
         };
         const installer::FileOutcome outcome = installer::installFile(
             FSrcPath, FDstPath, name, platform::confirmBox, showProgress);
-        progress.hide();
+        progress.reset();
         if (outcome.result == installer::FileResult::Failed) {
             platform::informationBox(outcome.message);
             notInstalled << name;

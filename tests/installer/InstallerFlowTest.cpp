@@ -3,7 +3,6 @@
 #include "PathScreen.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -201,15 +200,15 @@ TEST_F(InstallerFlow, bannerShowsTheDialogAfterTwoSeconds_exitAsksFirst)
     EXPECT_EQ(Form1->Label1->text(), QStringLiteral("Quorvane Systems Ltd."));
     EXPECT_TRUE(Form1->Label1->font().bold() && Form1->Label1->font().underline());
     EXPECT_EQ(Form1->Timer1->interval(), 2000);
+    EXPECT_TRUE(Form1->Timer1->isActive());
+    // Only the banner for the first two seconds.
+    QTest::qWait(1000);
     EXPECT_FALSE(PathsDialog->isVisible());
 
-    QElapsedTimer clock;
-    clock.start();
     const QString destination = m_home + QStringLiteral("/Keyzel95/");
     Script script;
     script
         .inDialog([&] {
-            EXPECT_GE(clock.elapsed(), 1900);
             EXPECT_FALSE(Form1->Timer1->isActive());
             EXPECT_EQ(PathsDialog->SrcLocation->text(), m_src);
             EXPECT_EQ(PathsDialog->DstEditBox->text(), destination);
