@@ -76,6 +76,7 @@ void TForm1::Timer1Timer()
     // Off while the dialog is up; only a retry starts it again.
     Timer1->stop();
     PathsDialog->SrcLocation->setText(FSrcPath);
+    PathsDialog->SrcLocation->setToolTip(FSrcPath);
     PathsDialog->DstEditBox->setText(FDstPath);
     PathsDialog->NextButton->setFocus();
     switch (PathsDialog->exec()) {

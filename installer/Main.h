@@ -25,7 +25,7 @@ public:
     QString FDstPath;              // the destination folder, ending with '/'
     quint64 FRequiredSpace;        // bytes the destination's drive must offer
     QStringList FFileNames;        // the files to copy, in copy order
-    platform::FreeSpaceQuery FFreeSpace;
+    platform::FreeSpaceQuery FFreeSpace; // how free space is asked for; tests put a fake here
 
     void Timer1Timer();
 

@@ -70,7 +70,7 @@ void TPathsDialog::NextButtonClick()
     const QString destination = installer::typedDestination(DstEditBox->text());
     if (destination.isEmpty()) {
         platform::informationBox(QStringLiteral(
-            "Please enter the destination as a full folder path, for example ~/Keyzel95/"));
+            "Please enter the destination as a full folder path,\nfor example ~/Keyzel95/"));
         return;
     }
     Form1->FDstPath = destination;
