@@ -364,7 +364,9 @@ bool verQueryValue(QByteArrayView block, QStringView subBlock, QByteArrayView *v
         return false;
     const quint64 start = valueStart(*node, *zero);
     const bool text = wordAt(block, node->start + 4) == 1;
-    const quint64 available = node->end - start;
+    // The value ends where the children begin: a caller reading a text up to its zero must not
+    // run on into them.
+    const quint64 available = std::min(align4(start + valueBytes(block, *node)), node->end) - start;
     const quint64 reported = wordAt(block, node->start + 2);
     *value = block.sliced(qsizetype(start), qsizetype(available));
     *length = quint32(std::min(reported, text ? available / 2 : available));

@@ -32,13 +32,13 @@ QByteArray readVersionResource(QIODevice &device);
 // Stands for VerQueryValueA. subBlock names a value by the keys of the structures leading to it,
 // separated by backslashes; keys match without regard to case, and empty names (a leading,
 // trailing or doubled backslash) are skipped, so "\" and "" both name the root's value, the
-// fixed file information. On success value holds the bytes from the found value to the end of
-// its structure and length is what VerQueryValue reports: characters for a text value, bytes
-// otherwise, cut to what the structure really holds.
+// fixed file information. On success value holds the found value's bytes (up to where the
+// structure's children would begin, never past its end) and length is what VerQueryValue
+// reports: characters for a text value, bytes otherwise, cut to what value holds.
 bool verQueryValue(QByteArrayView block, QStringView subBlock, QByteArrayView *value, quint32 *length);
 
-// The text of a value found by verQueryValue: UTF-16LE up to its first zero character, or to the
-// end of its structure when there is none.
+// The text of a value found by verQueryValue: UTF-16LE up to its first zero character, or all of
+// value when it has none.
 QString versionText(QByteArrayView value);
 
 } // namespace platform
