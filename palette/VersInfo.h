@@ -7,7 +7,8 @@
 
 // Gives access to the fixed file information (VS_FIXEDFILEINFO) of the version resource held by
 // its TVersionInfoResource. FRecord points into that component's block without owning it, or is
-// null; the component clears it before releasing the block.
+// null (also when the resource's fixed part is too short to be one); the component clears it
+// before releasing the block.
 class TFixedFileVersionInfo
 {
 public:

@@ -1,6 +1,7 @@
 #include "VersionResource.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cstring>
@@ -230,6 +231,9 @@ std::optional<Range> findPeVersionResource(const ImageReader &image)
 
 QByteArray readFileVersionResource(const QString &fileName)
 {
+    // Only regular files: opening a FIFO would wait for a writer, a device may never end.
+    if (!QFileInfo(fileName).isFile())
+        return {};
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using versionres::VersionNode;
@@ -76,8 +78,11 @@ TEST(VersionResource, filesWithoutResource_haveSizeZero)
     elf.write(elfimage::build(fixtureBlock(), ".keyzel.versio"));
     elf.close();
 
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
     for (const QString &path : {dataPath("pe64-none.exe"), dir.filePath(QStringLiteral("missing.exe")),
-                                dir.path(), text.fileName(), elfWithOtherSection, QString()}) {
+                                dir.path(), text.fileName(), elfWithOtherSection, QString(), fifo}) {
         EXPECT_EQ(platform::fileVersionInfoSize(path), 0u) << qPrintable(path);
         char byte = 'x';
         EXPECT_FALSE(platform::fileVersionInfo(path, 1, &byte));
