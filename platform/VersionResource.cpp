@@ -40,12 +40,12 @@ private:
     quint64 m_size;
 };
 
-// Little- or big-endian fields of a header read as a whole; out-of-range fields read as 0,
-// which every caller treats as "absent".
+// Little-endian fields of a header read as a whole; out-of-range fields read as 0, which every
+// caller treats as "absent".
 class Fields
 {
 public:
-    Fields(QByteArray bytes, bool bigEndian = false) : m_bytes(std::move(bytes)), m_bigEndian(bigEndian) {}
+    explicit Fields(QByteArray bytes) : m_bytes(std::move(bytes)) {}
 
     bool isEmpty() const { return m_bytes.isEmpty(); }
     quint16 u16(quint64 at) const { return quint16(get(at, 2)); }
@@ -59,14 +59,12 @@ private:
             return 0;
         quint64 value = 0;
         for (int i = 0; i < width; ++i) {
-            const int shift = 8 * (m_bigEndian ? width - 1 - i : i);
-            value |= quint64(uchar(m_bytes.at(qsizetype(at) + i))) << shift;
+            value |= quint64(uchar(m_bytes.at(qsizetype(at) + i))) << (8 * i);
         }
         return value;
     }
 
     QByteArray m_bytes;
-    bool m_bigEndian;
 };
 
 struct Range
@@ -86,8 +84,10 @@ std::optional<Range> findElfSection(const ImageReader &image)
     const bool is64 = ident[4] == 2;
     if (!is64 && ident[4] != 1)
         return std::nullopt;
-    const bool bigEndian = ident[5] == 2;
-    const Fields header(image.read(0, is64 ? 64 : 52), bigEndian);
+    // Our programs are built for little-endian machines only.
+    if (ident[5] != 1)
+        return std::nullopt;
+    const Fields header(image.read(0, is64 ? 64 : 52));
     if (header.isEmpty())
         return std::nullopt;
 
@@ -110,7 +110,7 @@ std::optional<Range> findElfSection(const ImageReader &image)
     enum { Name, Type, Offset, Size, Link };
 
     if (count == 0 || namesIndex == 0xFFFF) {
-        const Fields first(image.read(tableOffset, entrySize), bigEndian);
+        const Fields first(image.read(tableOffset, entrySize));
         if (first.isEmpty())
             return std::nullopt;
         if (count == 0)
@@ -124,7 +124,7 @@ std::optional<Range> findElfSection(const ImageReader &image)
     if (table.isEmpty())
         return std::nullopt;
     const auto section = [&](quint64 index) {
-        return Fields(table.mid(qsizetype(index * entrySize), qsizetype(entrySize)), bigEndian);
+        return Fields(table.mid(qsizetype(index * entrySize), qsizetype(entrySize)));
     };
 
     const Fields names = section(namesIndex);

@@ -51,11 +51,13 @@ QByteArray textValue(const char16_t *text)
     }
 }
 
-TEST(VersionResource, peFixtures_giveTheBlockOfTheirResourceScript)
+// The fixtures are made by the MinGW and GNU binutils (make-fixtures.sh): the blocks windres
+// compiles must be the very bytes our generator makes from the same description.
+TEST(VersionResource, fixtures_giveTheBlockOfTheirResourceScript)
 {
     const QByteArray expected = fixtureBlock();
     ASSERT_FALSE(expected.isEmpty());
-    for (const char *name : {"pe64-app.exe", "pe64-lib.dll", "pe32-app.exe"}) {
+    for (const char *name : {"pe64-app.exe", "pe64-lib.dll", "pe32-app.exe", "elf64.o", "elf32.o"}) {
         const QString path = dataPath(name);
         const quint32 size = platform::fileVersionInfoSize(path);
         ASSERT_EQ(size, quint32(expected.size())) << name;
@@ -95,6 +97,15 @@ TEST(VersionResource, elfSection_givesBlockCutToItsLength)
     const QByteArray block = fixtureBlock();
     // Section padding after the block is not part of it.
     EXPECT_EQ(resourceOf(elfimage::build(block + QByteArray(6, '\x55'))), block);
+
+    // Extended numbering: the section count and the name table index kept in section 0.
+    QByteArray extended = elfimage::build(block);
+    const int table = elfimage::sectionTableOffset(extended);
+    qToLittleEndian<quint16>(0, extended.data() + elfimage::headerSectionCount);
+    qToLittleEndian<quint16>(0xFFFF, extended.data() + elfimage::headerSectionCount + 2);
+    qToLittleEndian<quint64>(3, extended.data() + table + elfimage::sectionSizeField);
+    qToLittleEndian<quint32>(2, extended.data() + table + 40); // sh_link
+    EXPECT_EQ(resourceOf(extended), block);
 
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("program")));
@@ -286,6 +297,7 @@ TEST(VersionResource, malformedImages_giveNoResource)
         {patch<quint16>(elf, elfimage::contentOffset, 0xFFFF), "block claiming 64 KiB"},
         {patch<quint16>(elf, elfimage::contentOffset, 2), "block shorter than a header"},
         {patch<quint8>(elf, 4, 3), "ELF class unknown"},
+        {patch<quint8>(elf, 5, 2), "ELF big-endian"},
         {patch<quint32>(pe, 0x3C, 0xFFFFFFF0), "PE header offset past the end"},
         {patch<quint32>(pe, peHeader, 0x00004551), "PE signature wrong"},
         {patch<quint16>(pe, optional, 0x10C), "PE optional header magic unknown"},

@@ -6,6 +6,8 @@
 #
 #   pe64-app.exe  PE32+ program     pe64-lib.dll  PE32+ library     pe32-app.exe  PE32 program
 #   pe64-none.exe PE32+ program without resources
+#   block.bin     the version block alone
+#   elf64.o elf32.o  ELF objects made by binutils carrying block.bin as section .keyzel.version
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -27,3 +29,16 @@ build i686-w64-mingw32 pe32-app.exe --subsystem windows -e _start
 printf '.text\n.globl start\nstart:\n  ret\n' > "$work/none.s"
 x86_64-w64-mingw32-as -o "$work/none.o" "$work/none.s"
 x86_64-w64-mingw32-ld -s --no-insert-timestamp -o pe64-none.exe "$work/none.o" --subsystem windows -e start
+
+# The block is the data of the one resource in the compiled .res file (after its 32-byte empty
+# first entry and the second entry's header, whose size is its second 32-bit field).
+x86_64-w64-mingw32-windres --preprocessor=cat -i fixture.rc -O res -o "$work/fixture.res"
+python3 - "$work/fixture.res" block.bin <<'PY'
+import struct, sys
+res = open(sys.argv[1], 'rb').read()
+size, header = struct.unpack_from('<II', res, 32)
+open(sys.argv[2], 'wb').write(res[32 + header:32 + header + size])
+PY
+printf '' | as -o "$work/empty.o"
+objcopy --add-section .keyzel.version=block.bin "$work/empty.o" elf64.o
+objcopy -O elf32-i386 elf64.o elf32.o
