@@ -4,8 +4,7 @@
 
 int main(int argc, char *argv[])
 {
-    platform::Application app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("Keyzel95 Install"));
+    platform::Application app(argc, argv, QStringLiteral("Keyzel95 Install"));
     TForm1 form1;
     Form1 = &form1;
     TPathsDialog pathsDialog(&form1);

@@ -125,8 +125,7 @@ class ApplicationEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        m_app = std::make_unique<platform::Application>(m_argc, m_argv);
-        m_app->setApplicationDisplayName(QStringLiteral("Keyzel95 Install"));
+        m_app = std::make_unique<platform::Application>(m_argc, m_argv, QStringLiteral("Keyzel95 Install"));
     }
     void TearDown() override { m_app.reset(); }
 
