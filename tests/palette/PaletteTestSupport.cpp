@@ -25,8 +25,7 @@ public:
         static int argc = 1;
         static char name[] = "palette_gui_tests";
         static char *argv[] = {name, nullptr};
-        m_app = std::make_unique<platform::Application>(argc, argv);
-        QApplication::setApplicationDisplayName(QStringLiteral("Keyzel 95"));
+        m_app = std::make_unique<platform::Application>(argc, argv, QStringLiteral("Keyzel 95"));
     }
 
     void TearDown() override { m_app.reset(); }
