@@ -48,7 +48,7 @@ KeyButton::KeyButton(int number, QWidget *parent)
 
 void KeyButton::setCharacter(const QString &character)
 {
-    if (character == m_character && !text().isEmpty())
+    if (character == m_character)
         return;
     m_character = character;
     setText(keyCaption(character));
@@ -274,8 +274,7 @@ bool TMainForm::KeysFollowState() const
     const QFont font = keyFont(FFontName, FFontSize);
     for (int k = 0; k < grid.keys.size(); ++k) {
         const KeyButton *key = FKeys.at(k);
-        if (key->character() != characters.at(k) || key->text().isEmpty()
-            || key->geometry() != keyRect(grid.keys[k].x(), grid.keys[k].y(), FKeySize)
+        if (key->character() != characters.at(k) || key->geometry() != keyRect(grid.keys[k].x(), grid.keys[k].y(), FKeySize)
             || !key->isVisibleTo(FClient) || !fontMatches(key->font(), font))
             return false;
     }

@@ -29,9 +29,8 @@ PasteFormat=richText
 Seven=éüßàçèñ,5,"DejaVu Sans",12
 Twelve=abcdefghijkl,4,"DejaVu Sans",12
 Four=wxyz,4
-Amp=&é,5
 Empty=
-)";
+)" "Amp=\"\u0301& \u00E9\",5\n";
 
 class MainFormTest : public testing::Test
 {
@@ -378,12 +377,21 @@ TEST_F(MainFormTest, clicksPutTheCharactersOnTheClipboard)
 TEST_F(MainFormTest, keysShowTheirCharacterLiterallyAndTheKeyboardMovesBetweenThem)
 {
     start();
-    choose(QStringLiteral("Amp"));
-    EXPECT_EQ(key(1)->text(), QStringLiteral("&&"));
+    choose(QStringLiteral("Amp")); // a lone combining acute, &, a blank, é
+    EXPECT_EQ(key(1)->text(), QStringLiteral("◌́"));
+    EXPECT_EQ(key(2)->text(), QStringLiteral("&&"));
+    EXPECT_EQ(key(3)->text(), QStringLiteral("␣"));
+    EXPECT_EQ(key(3)->toolTip(), QStringLiteral("SPACE (U+0020)"));
     form->FRichText = false;
     form->SingleChar->trigger();
-    QTest::keyClick(key(1), Qt::Key_Space);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("&"));
+    const struct {
+        int key;
+        QString output;
+    } clicks[] = {{1, QStringLiteral("́")}, {2, QStringLiteral("&")}, {3, QStringLiteral(" ")}};
+    for (const auto &click : clicks) {
+        QTest::keyClick(key(click.key), Qt::Key_Space);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), click.output) << click.key;
+    }
 
     choose(QStringLiteral("Seven")); // rows: 1 2 3 4 5 / 6 7
     form->activateWindow();
