@@ -201,4 +201,29 @@ TEST_F(VersInfo, windowsProgram_readFromItsResourceDirectory)
     EXPECT_EQ(qFromLittleEndian<quint32>(r.FixedInfo().FRecord + 16), 0x00020007u); // product 2.7
 }
 
+// The two shipped programs, read from outside as any other file.
+TEST_F(VersInfo, shippedPrograms_carryTheirOwnResources)
+{
+    const struct
+    {
+        const char *file;
+        const char *description, *fileVersion, *productVersion;
+    } programs[] = {
+        {KEYZEL_PROGRAM_FILE, "Keyzel95 2.0", "2.0.1.0", "2.0.1.0"},
+        {KEYZEL_INSTALL_FILE, "Keyzel95 Install", "1.0.0.45", "1.0.0.0"},
+    };
+    for (const auto &p : programs) {
+        SCOPED_TRACE(p.file);
+        TVersionInfoResource r;
+        r.setFilename(QString::fromUtf8(p.file));
+        EXPECT_EQ(r.CompanyName(), QStringLiteral("Quorvane Systems Ltd"));
+        EXPECT_EQ(r.FileDescription(), QString::fromUtf8(p.description));
+        EXPECT_EQ(r.FileVersion(), QString::fromUtf8(p.fileVersion));
+        EXPECT_EQ(r.ProductName(), QStringLiteral("Keyzel95"));
+        EXPECT_EQ(r.ProductVersion(), QString::fromUtf8(p.productVersion));
+        EXPECT_EQ(r.Comments(), QString());
+        EXPECT_EQ(r.Translations(), QStringList{QStringLiteral("080904E4")});
+    }
+}
+
 } // namespace
