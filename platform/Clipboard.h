@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -10,15 +9,11 @@ void clearClipboard();
 QString clipboardText(); // empty when the clipboard holds no text
 void setClipboardText(const QString &text); // replaces every format with this text
 
-// Rich text in one font, as other programs read it from the clipboard: an RTF document
-// ("text/rtf"; "Rich Text Format" on Windows) and an HTML fragment ("text/html").
-QByteArray rtfDocument(const QString &text, const QString &fontFamily, int pointSize);
-QString htmlFragment(const QString &text, const QString &fontFamily, int pointSize);
-
 // A rich-text edit control that is never shown: it stages one line of text in one font and
 // copies its selection to the clipboard as rich text together with the plain text.
 // Like the Windows control it stands for, "select all" also covers the closing paragraph
-// mark, so the selection is one longer than the text.
+// mark, so the selection is one longer than the text. Lengths count characters as this
+// program does, in grapheme clusters (see Graphemes.h).
 class RichEdit
 {
 public:
@@ -32,7 +27,10 @@ public:
 
     void setFont(const QString &family, int pointSize);
 
-    // Puts the selected characters on the clipboard as plain text, HTML and RTF.
+    // Replaces the clipboard's content with the selected characters (the paragraph mark is not
+    // copied) as plain text, "text/html" and RTF ("text/rtf", and "text/richtext" for older
+    // office suites), the rich forms in the control's font (see RichText.h). An empty selection
+    // leaves the clipboard alone, as the Windows control does.
     void copyToClipboard() const;
 
 private:

@@ -13,6 +13,8 @@ namespace platform {
 //  4. after an item, characters 1..32 are skipped, then one comma and the blanks after it;
 //  5. ",," gives an empty item, a leading comma an empty first item, a trailing comma nothing
 //     more; an empty or all-blank text gives no items.
+// Characters beyond ASCII are ordinary item characters. A NUL ends the text, as it ends the
+// C string the platform's list reader walks.
 QStringList splitCommaText(const QString &text);
 
 } // namespace platform

@@ -8,15 +8,28 @@ namespace platform {
 // the Windows private-profile functions. Nothing is cached: every call opens the file, so an
 // object may live as long or as short as is convenient.
 //
-// Reads: section and key names match without regard to case; the first matching section and
-// the first matching key in it win; blanks around a value are dropped, then one pair of
-// enclosing single or double quotes; a value is cut to its first 1023 characters; a missing
-// file, section or key gives the default.
+// The file is UTF-8, or Windows-1252 when it is not valid UTF-8; a UTF-8 byte-order mark is
+// skipped. Lines end with LF, CR LF or CR.
+//
+// Reads: section and key names passed in lose their spaces at either end and match without
+// regard to case; the first matching section and the first matching key in it win. In the file,
+// a section header is '[' and a name up to the first ']' (the rest of that line is ignored);
+// blanks (space, tab, vertical tab) around names and values are dropped; a line starting with
+// ';' is a comment; a line without '=' is never a key; lines before the first section belong to
+// no section ("[]" is the section with the empty name). A value loses one pair of enclosing single
+// or double quotes and is cut to its first 1023 characters (grapheme clusters). A missing file,
+// section or key gives the default, less its trailing spaces.
 //
 // Writes never lose data: every other byte of the file stays as it was, and the new content
-// replaces the old file atomically. A refused write throws platform::Error with the message
-// "Unable to write to <path>"; so does a section, key or value that would change the file's
-// structure (a line break or NUL anywhere, a key holding '=' or starting with '[').
+// replaces the old file atomically. A new key goes after the last entry of its section, a new
+// section at the end of the file, both with the file's own line break (CR LF in a new file). A
+// value with blanks at either end, or enclosed in one pair of quotes, is written inside double
+// quotes so that it reads back exactly. A Windows-1252 file stays so unless the new text has no
+// code there; then the whole file is rewritten as UTF-8. A refused write throws platform::Error
+// with the message "Unable to write to <path>"; so does a name or value that would change the
+// file's structure or could not be read back: a line break (CR, LF, U+0085, U+2028, U+2029) or
+// NUL anywhere, a key holding '=' or starting with '[' or ';', a section holding ']', a name with
+// a tab or vertical tab at either end.
 class IniFile
 {
 public:
@@ -27,7 +40,8 @@ public:
     QString readString(const QString &section, const QString &key, const QString &def) const;
 
     // The value as a 32-bit whole number: optional sign and decimal digits, or "$"/"0x" and one
-    // to eight hexadecimal digits. Anything else, or a value out of range, gives the default.
+    // to eight hexadecimal digits ("$FFFFFFFF" is -1). Anything else, or a decimal out of range,
+    // gives the default.
     int readInteger(const QString &section, const QString &key, int def) const;
 
     void writeString(const QString &section, const QString &key, const QString &value);

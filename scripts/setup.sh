@@ -7,11 +7,11 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libicu-dev
-  fonts-dejavu-core fonts-liberation2
+  libxcb1-dev fonts-dejavu-core fonts-liberation2
 )
 # The run command also needs a display; the benchmarks need Xvfb and xdotool.
 if [ "${1:-}" = "--with-display-tools" ]; then
-  packages+=(xvfb xdotool xclip imagemagick clang libclang-rt-14-dev)
+  packages+=(xvfb x11-utils xdotool xclip imagemagick clang libclang-rt-14-dev)
 fi
 
 missing=()

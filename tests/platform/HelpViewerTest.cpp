@@ -1,0 +1,121 @@
+#include "HelpViewer.h"
+
+#include "Error.h"
+#include "UrlRecorder.h"
+
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace platform;
+
+namespace {
+
+void writeFile(const QString &path, const QString &html)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(html.toUtf8());
+}
+
+QString longPage(const QString &heading)
+{
+    QString html = QStringLiteral("<html><body><h1>") + heading
+            + QStringLiteral("</h1><p><a href=\"#end\">To the end</a> <a href=\"page2.html\">Page "
+                             "two</a> <a href=\"https://example.com/keyzel\">Web site</a></p>");
+    for (int i = 0; i < 200; ++i)
+        html += QStringLiteral("<p>Filler paragraph %1</p>").arg(i);
+    return html + QStringLiteral("<p><a name=\"end\"></a>The end</p></body></html>");
+}
+
+class HelpViewerTest : public DesktopUrlHandlers
+{
+protected:
+    void SetUp() override
+    {
+        DesktopUrlHandlers::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        index = dir.filePath(QStringLiteral("index.html"));
+        writeFile(index, longPage(QStringLiteral("Contents")));
+        writeFile(dir.filePath(QStringLiteral("page2.html")),
+                  QStringLiteral("<html><body><p>Second page</p></body></html>"));
+    }
+
+    // Follows the n-th link of the page by keyboard, as a user without a mouse would.
+    void followLink(int n)
+    {
+        viewer.moveCursor(QTextCursor::Start);
+        for (int i = 0; i < n; ++i)
+            QTest::keyClick(&viewer, Qt::Key_Tab);
+        QTest::keyClick(&viewer, Qt::Key_Return);
+    }
+
+    int scrollPosition() const { return viewer.verticalScrollBar()->value(); }
+
+    QTemporaryDir dir;
+    QString index;
+    HelpViewer viewer;
+};
+
+} // namespace
+
+TEST_F(HelpViewerTest, showsTheFileFromItsStartInAWindowOfItsOwn)
+{
+    viewer.showFile(index);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    EXPECT_TRUE(viewer.isWindow());
+    EXPECT_EQ(viewer.windowModality(), Qt::NonModal);
+    EXPECT_TRUE(viewer.windowTitle().endsWith(QStringLiteral(" Help")));
+    EXPECT_TRUE(viewer.toPlainText().startsWith(QStringLiteral("Contents")));
+    EXPECT_EQ(scrollPosition(), 0);
+}
+
+TEST_F(HelpViewerTest, anchorsAndRelativeFilesOpenInsideTheWindow)
+{
+    viewer.showFile(index);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+
+    followLink(1);
+    EXPECT_GT(scrollPosition(), 0);
+    EXPECT_EQ(viewer.source().fragment(), QStringLiteral("end"));
+
+    followLink(2);
+    EXPECT_EQ(viewer.source(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("page2.html"))));
+    EXPECT_EQ(viewer.toPlainText(), QStringLiteral("Second page"));
+    EXPECT_TRUE(recorder.urls.isEmpty());
+}
+
+TEST_F(HelpViewerTest, webLinksGoToTheDesktopAndThePageStays)
+{
+    viewer.showFile(index);
+    followLink(3);
+    EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.com/keyzel"))});
+    EXPECT_EQ(viewer.source(), QUrl::fromLocalFile(index));
+    EXPECT_TRUE(viewer.toPlainText().startsWith(QStringLiteral("Contents")));
+}
+
+TEST_F(HelpViewerTest, showingAgainReloadsAndReturnsToTheStart)
+{
+    viewer.showFile(index);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    followLink(1);
+    ASSERT_GT(scrollPosition(), 0);
+
+    writeFile(index, longPage(QStringLiteral("Revised contents")));
+    viewer.showFile(index);
+    EXPECT_TRUE(viewer.toPlainText().startsWith(QStringLiteral("Revised contents")));
+    EXPECT_EQ(scrollPosition(), 0);
+
+    viewer.hide();
+    followLink(2);
+    viewer.showFile(index);
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_EQ(viewer.source(), QUrl::fromLocalFile(index));
+}
+
+TEST_F(HelpViewerTest, unreadableFileIsAnError)
+{
+    EXPECT_THROW(viewer.showFile(dir.filePath(QStringLiteral("missing.html"))), Error);
+    EXPECT_FALSE(viewer.isVisible());
+}
