@@ -14,3 +14,5 @@ endfunction()
 function(keyzel_stage_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KEYZEL_STAGE_DIR})
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/KeyzelVersionResource.cmake)

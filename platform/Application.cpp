@@ -13,9 +13,10 @@ QString errorBoxText(const QString &message)
     return message;
 }
 
-Application::Application(int &argc, char **argv)
+Application::Application(int &argc, char **argv, const QString &title)
     : QApplication(argc, argv)
 {
+    setApplicationName(title);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -10,12 +10,15 @@ QString errorBoxText(const QString &message);
 
 // Application object of both programs. Qt lets no exception through its event loop, so this is
 // the one place where an exception escaping any event handler is caught: it is shown in the
-// standard error box (critical icon, titled with the application's display name) and the
-// program goes on with the next event.
+// standard error box (critical icon, titled with the application title) and the program goes on
+// with the next event.
 class Application : public QApplication
 {
 public:
-    Application(int &argc, char **argv);
+    // title: the application's name for the desktop and the standard error box. It is kept as
+    // the application name, not the display name, because the X11 platform appends a display
+    // name to every window caption.
+    Application(int &argc, char **argv, const QString &title);
 
     bool notify(QObject *receiver, QEvent *event) override;
 };
