@@ -5,8 +5,7 @@
 
 int main(int argc, char *argv[])
 {
-    platform::Application app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("Keyzel 95"));
+    platform::Application app(argc, argv, QStringLiteral("Keyzel 95"));
 
     TMainForm mainForm;
     MainForm = &mainForm;

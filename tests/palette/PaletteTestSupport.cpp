@@ -3,6 +3,7 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QFile>
 #include <QMessageBox>
 
@@ -13,8 +14,7 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "palette_gui_tests";
     static char *argv[] = {name, nullptr};
-    static platform::Application app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Keyzel 95"));
+    static platform::Application app(argc, argv, QStringLiteral("Keyzel 95"));
 }
 
 ProgramDir::ProgramDir(const QByteArray &settings)
