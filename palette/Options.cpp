@@ -101,6 +101,13 @@ void TOptionsForm::reject()
     OptionsCancelButton->click();
 }
 
+void TOptionsForm::showEvent(QShowEvent *event)
+{
+    // The selected paste option is the group's one tab stop, and the first of the dialog.
+    (RichTextRadioButton->isChecked() ? RichTextRadioButton : PlainTextRadioButton)->setFocus(Qt::ActiveWindowFocusReason);
+    QDialog::showEvent(event);
+}
+
 void TOptionsForm::keyPressEvent(QKeyEvent *event)
 {
     // Enter presses the push button that has the focus and nothing else.

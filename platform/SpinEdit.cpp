@@ -15,6 +15,7 @@ SpinEdit::SpinEdit(QWidget *parent)
     lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setAcceptDrops(false);
+    lineEdit()->installEventFilter(this);
 }
 
 void SpinEdit::keyPressEvent(QKeyEvent *event)
@@ -25,6 +26,26 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QSpinBox::keyPressEvent(event);
+}
+
+// A read-only line edit still takes the text an input method commits, whether it reaches the
+// spin box (which hands it on) or the line edit itself.
+bool SpinEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::InputMethod) {
+        event->ignore();
+        return true;
+    }
+    return QSpinBox::event(event);
+}
+
+bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::InputMethod) {
+        event->ignore();
+        return true;
+    }
+    return QSpinBox::eventFilter(watched, event);
 }
 
 void SpinEdit::wheelEvent(QWheelEvent *event)
