@@ -20,6 +20,9 @@ void PreferencesTest::TearDown()
 
 void PreferencesTest::start(const QByteArray &settings)
 {
+    // The dialog is the window's child: it goes first.
+    options.reset();
+    form.reset();
     dir = std::make_unique<ProgramDir>(settings);
     form = std::make_unique<TMainForm>(dir->path());
     options = std::make_unique<TOptionsForm>(form.get());

@@ -18,7 +18,8 @@ QByteArray fileBytes(const QString &path);
 class PreferencesTest : public testing::Test
 {
 protected:
-    void SetUp() override { ensureApplication(); }
+    // Before any member of a derived fixture: their timers need the application.
+    PreferencesTest() { ensureApplication(); }
     void TearDown() override;
 
     void start(const QByteArray &settings);
