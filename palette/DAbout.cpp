@@ -41,14 +41,14 @@ TAbout::TAbout(QWidget *parent)
 
     StaticText1 = addText("StaticText1", QStringLiteral("Keyzel V2.0"), 24, 56);
     Label3 = addText("Label3", QStringLiteral("Build x.x.x.x"), 104, 56);
-    StaticText2 = addText("StaticText2", QStringLiteral("Copyright \u00A9 1997 Quorvane Systems Ltd"), 34, 72);
+    StaticText2 = addText("StaticText2", QStringLiteral("\u00A9 1997 Quorvane Systems"), 34, 72);
     StaticText5 = addText("StaticText5", QStringLiteral("Tamsin Ovell"), 66, 119);
     StaticText6 = addText("StaticText6", QStringLiteral("Quorvane Systems Ltd"), 36, 136);
     StaticText7 = addText("StaticText7", QStringLiteral("Unit 4, Larkspur Mews"), 34, 152);
     StaticText8 = addText("StaticText8", QStringLiteral("Fallowfield Lane, Oxley"), 38, 168);
     StaticText9 = addText("StaticText9", QStringLiteral("ZZ99 4QV, England"), 47, 184);
-    Label4 = addText("Label4", QStringLiteral("https://www.quorvane.example.com"), 34, 200);
-    StaticText10 = addText("StaticText10", QStringLiteral("email: tamsin@quorvane.example.com"), 26, 219);
+    Label4 = addText("Label4", QStringLiteral("www.qsl.example.com"), 34, 200);
+    StaticText10 = addText("StaticText10", QStringLiteral("email: info@qsl.example.com"), 26, 219);
 
     QPalette link = Label4->palette();
     link.setColor(QPalette::WindowText, Qt::blue);
@@ -60,6 +60,7 @@ TAbout::TAbout(QWidget *parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(59, 249, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &TAbout::Button1Click);
+    Button1->setFocus();
 
     // Reads the running program's own version resource.
     VersionInfoResource1 = new TVersionInfoResource(this);

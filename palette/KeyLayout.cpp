@@ -7,9 +7,6 @@
 
 namespace {
 
-// QWIDGETSIZE_MAX, without pulling in QtWidgets.
-constexpr int maxWidgetSize = (1 << 24) - 1;
-
 // Glyphs are drawn as paths beyond a few hundred points; larger sizes cost time and show nothing
 // more inside a key.
 constexpr int maxKeyPointSize = 1000;
@@ -74,14 +71,19 @@ int neighbourKey(int index, int keyCount, int columns, KeyStep step)
     return next >= 0 && next < keyCount ? next : index;
 }
 
-int clampToWidgetRange(int value)
+int clampPosition(int value)
 {
-    return qBound(-maxWidgetSize, value, maxWidgetSize);
+    return qBound(-maxWindowSide, value, maxWindowSide);
 }
 
-int clampToWidgetSize(int value)
+int clampWindowSide(int value)
 {
-    return qBound(0, value, maxWidgetSize);
+    return qBound(0, value, maxWindowSide);
+}
+
+int clampKeySide(int value)
+{
+    return qBound(0, value, maxKeySide);
 }
 
 int keyFontPointSize(int fontSize)

@@ -31,9 +31,14 @@ enum class KeyStep { Left, Right, Up, Down };
 // at the edge of the grid.
 int neighbourKey(int index, int keyCount, int columns, KeyStep step);
 
-// The largest geometry Qt accepts for a widget; placing beyond it is clamped to it.
-int clampToWidgetRange(int value);
-int clampToWidgetSize(int value);
+// What the layout may ask of the window system, far beyond any screen: a client area of at most
+// maxWindowSide pixels on a side (its backing store stays within 256 MB) and keys of at most
+// maxKeySide (the style draws a key into a pixmap of its full size). Keys keep their places.
+constexpr int maxWindowSide = 8192;
+constexpr int maxKeySide = 1024;
+int clampPosition(int value); // to -maxWindowSide..maxWindowSide
+int clampWindowSide(int value); // to 0..maxWindowSide
+int clampKeySide(int value); // to 0..maxKeySide
 
 // Point size a key's font is drawn in: the language's size, kept within what is worth rendering.
 int keyFontPointSize(int fontSize);

@@ -54,7 +54,7 @@ KeyButton::KeyButton(int number, QWidget *parent)
 
 void KeyButton::setCharacter(const QString &character)
 {
-    if (character == m_character && !text().isEmpty())
+    if (character == m_character)
         return;
     m_character = character;
     setText(keyCaption(character));
@@ -242,8 +242,7 @@ namespace {
 
 QRect keyRect(int left, int top, int keySize)
 {
-    return QRect(clampToWidgetRange(left), clampToWidgetRange(top), clampToWidgetSize(keySize),
-                 clampToWidgetSize(keySize));
+    return QRect(clampPosition(left), clampPosition(top), clampKeySide(keySize), clampKeySide(keySize));
 }
 
 QFont keyFont(const QString &fontName, int fontSize)
@@ -284,19 +283,21 @@ bool TMainForm::KeysFollowState() const
     const QFont font = keyFont(FFontName, FFontSize);
     for (int k = 0; k < grid.keys.size(); ++k) {
         const KeyButton *key = FKeys.at(k);
-        if (key->character() != characters.at(k) || key->text().isEmpty()
-            || key->geometry() != keyRect(grid.keys[k].x(), grid.keys[k].y(), FKeySize)
+        if (key->character() != characters.at(k) || key->geometry() != keyRect(grid.keys[k].x(), grid.keys[k].y(), FKeySize)
             || !key->isVisibleTo(FClient) || !fontMatches(key->font(), font))
             return false;
     }
-    return FClient->width() == clampToWidgetSize(grid.clientWidth.value_or(FClient->width()))
-        && FClient->height() == clampToWidgetSize(grid.clientHeight.value_or(FClient->height()));
+    return FClient->size()
+        == ClientSizeFor(grid.clientWidth.value_or(FClient->width()), grid.clientHeight.value_or(FClient->height()));
 }
 
 void TMainForm::RemoveButtons()
 {
     for (KeyButton *key : std::as_const(FKeys))
         key->hide();
+    // Hiding keys repaints the window, which lays out the keys of the current language again;
+    // ask for that even when no key was showing or the client area is empty.
+    QueueLayout();
 }
 
 void TMainForm::ChangeKeySize(int value)
@@ -304,10 +305,15 @@ void TMainForm::ChangeKeySize(int value)
     FKeySize = IntMax(FKeySize, CheckedAdd(value, 20));
 }
 
+QSize TMainForm::ClientSizeFor(int width, int height) const
+{
+    return QSize(clampWindowSide(width), qMin(clampWindowSide(height), maxWindowSide - menuBar()->sizeHint().height()));
+}
+
 void TMainForm::SetClientSize(int width, int height)
 {
     const int menuHeight = menuBar()->sizeHint().height();
-    const QSize clientSize(clampToWidgetSize(width), qMin(clampToWidgetSize(height), QWIDGETSIZE_MAX - menuHeight));
+    const QSize clientSize = ClientSizeFor(width, height);
     if (FClient->size() == clientSize && size() == QSize(clientSize.width(), clientSize.height() + menuHeight))
         return;
     FClient->setFixedSize(clientSize);
@@ -318,14 +324,20 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     // Hiding keys or exposing the window repaints it; the layout catches up with the state right
     // after the paint rather than inside it, so painting never moves or resizes anything.
-    if (watched == FClient && event->type() == QEvent::Paint && !FLayoutQueued && !KeysFollowState()) {
-        FLayoutQueued = true;
-        QMetaObject::invokeMethod(this, [this] {
-            FLayoutQueued = false;
-            PaintKeys();
-        }, Qt::QueuedConnection);
-    }
+    if (watched == FClient && event->type() == QEvent::Paint)
+        QueueLayout();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::QueueLayout()
+{
+    if (FLayoutQueued || KeysFollowState())
+        return;
+    FLayoutQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        FLayoutQueued = false;
+        PaintKeys();
+    }, Qt::QueuedConnection);
 }
 
 void TMainForm::MoveFocus(KeyButton *from, int qtKey)

@@ -132,7 +132,11 @@ protected:
 private:
     void FormCreate();
     void FormClose();
+    // The client area for a layout's width and height, within what a window can be.
+    QSize ClientSizeFor(int width, int height) const;
     void SetClientSize(int width, int height);
+    // Runs PaintKeys once control returns to the event loop, if the keys do not follow the state.
+    void QueueLayout();
     void RichCopy();
     void MoveFocus(KeyButton *from, int qtKey);
 

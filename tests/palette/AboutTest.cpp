@@ -25,9 +25,8 @@ public slots:
 
 TEST(About, showsItselfWhenCreatedAndOnlyOkClosesIt)
 {
-    testsupport::ensureApplication();
     LinkRecorder browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
 
     bool shown = false;
     testsupport::onNextModal([&](QWidget *modal) {
@@ -43,6 +42,9 @@ TEST(About, showsItselfWhenCreatedAndOnlyOkClosesIt)
         EXPECT_EQ(about->Label3->pos(), QPoint(104, 56));
         EXPECT_EQ(about->Button1->geometry(), QRect(59, 249, 75, 25));
         EXPECT_EQ(about->StaticText6->text(), QStringLiteral("Quorvane Systems Ltd"));
+        // Every text is whole inside the box.
+        for (const QLabel *label : about->findChildren<QLabel *>())
+            EXPECT_TRUE(about->rect().contains(label->geometry())) << label->objectName().toStdString();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_LE((about->frameGeometry().center() - screen.center()).manhattanLength(), 40);
 
@@ -53,7 +55,7 @@ TEST(About, showsItselfWhenCreatedAndOnlyOkClosesIt)
 
         QTest::mouseClick(about->Label4, Qt::LeftButton);
         QTest::mouseClick(about->Label4, Qt::LeftButton);
-        EXPECT_EQ(browser.urls, (QList<QUrl>(2, QUrl(about->Label4->text()))));
+        EXPECT_EQ(browser.urls, (QList<QUrl>(2, QUrl(QStringLiteral("http://www.qsl.example.com")))));
         EXPECT_EQ(about->Label4->cursor().shape(), Qt::PointingHandCursor);
 
         QTest::keyClick(about, Qt::Key_Escape);
@@ -73,7 +75,7 @@ TEST(About, showsItselfWhenCreatedAndOnlyOkClosesIt)
     });
     about.exec();
     EXPECT_FALSE(about.isVisible());
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 } // namespace

@@ -88,10 +88,13 @@ TEST(KeyLayout, arrowsMoveAlongRowsAndColumnsAndStopAtTheEdges)
 
 TEST(KeyLayout, geometryAndFontStayWithinWhatQtDraws)
 {
-    EXPECT_EQ(clampToWidgetSize(45), 45);
-    EXPECT_EQ(clampToWidgetSize(-45), 0);
-    EXPECT_EQ(clampToWidgetSize(2000000000), 16777215);
-    EXPECT_EQ(clampToWidgetRange(-2000000000), -16777215);
+    EXPECT_EQ(clampKeySide(45), 45);
+    EXPECT_EQ(clampKeySide(-45), 0);
+    EXPECT_EQ(clampKeySide(2000000000), maxKeySide);
+    EXPECT_EQ(clampWindowSide(9225), maxWindowSide);
+    EXPECT_EQ(clampWindowSide(-1), 0);
+    EXPECT_EQ(clampPosition(-2000000000), -maxWindowSide);
+    EXPECT_EQ(clampPosition(-45), -45);
     EXPECT_EQ(keyFontPointSize(12), 12);
     EXPECT_EQ(keyFontPointSize(0), 1);
     EXPECT_EQ(keyFontPointSize(2000000000), 1000);

@@ -1,5 +1,6 @@
 #include "DAbout.h"
 #include "HelpViewer.h"
+#include "KeyLayout.h"
 #include "Keyzel.h"
 #include "Language.h"
 #include "PaletteTestSupport.h"
@@ -28,15 +29,12 @@ PasteFormat=richText
 Seven=éüßàçèñ,5,"DejaVu Sans",12
 Twelve=abcdefghijkl,4,"DejaVu Sans",12
 Four=wxyz,4
-Amp=&é,5
 Empty=
-)";
+)" "Amp=\"\u0301& \u00E9\",5\n";
 
 class MainFormTest : public testing::Test
 {
 protected:
-    void SetUp() override { testsupport::ensureApplication(); }
-
     void TearDown() override
     {
         MainForm = nullptr;
@@ -114,7 +112,6 @@ TEST_F(MainFormTest, startsEmptyWithTheMenuAsDesigned)
 
 TEST_F(MainFormTest, missingSettingsFileIsReported)
 {
-    testsupport::ensureApplication();
     ProgramDir empty("");
     QFile::remove(empty.file(QStringLiteral("Keyzel95.ini")));
     TMainForm orphan(empty.path());
@@ -380,12 +377,21 @@ TEST_F(MainFormTest, clicksPutTheCharactersOnTheClipboard)
 TEST_F(MainFormTest, keysShowTheirCharacterLiterallyAndTheKeyboardMovesBetweenThem)
 {
     start();
-    choose(QStringLiteral("Amp"));
-    EXPECT_EQ(key(1)->text(), QStringLiteral("&&"));
+    choose(QStringLiteral("Amp")); // a lone combining acute, &, a blank, é
+    EXPECT_EQ(key(1)->text(), QStringLiteral("◌́"));
+    EXPECT_EQ(key(2)->text(), QStringLiteral("&&"));
+    EXPECT_EQ(key(3)->text(), QStringLiteral("␣"));
+    EXPECT_EQ(key(3)->toolTip(), QStringLiteral("SPACE (U+0020)"));
     form->FRichText = false;
     form->SingleChar->trigger();
-    QTest::keyClick(key(1), Qt::Key_Space);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("&"));
+    const struct {
+        int key;
+        QString output;
+    } clicks[] = {{1, QStringLiteral("́")}, {2, QStringLiteral("&")}, {3, QStringLiteral(" ")}};
+    for (const auto &click : clicks) {
+        QTest::keyClick(key(click.key), Qt::Key_Space);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), click.output) << click.key;
+    }
 
     choose(QStringLiteral("Seven")); // rows: 1 2 3 4 5 / 6 7
     form->activateWindow();
@@ -490,12 +496,12 @@ TEST_P(RecordTable, choosingTheLanguageGivesItsLayoutOrAClearError)
     EXPECT_EQ(form->FColumns, c.columns);
     EXPECT_EQ(form->FFontName, QString::fromUtf8(c.font));
     EXPECT_EQ(form->FFontSize, c.fontSize);
-    if (c.client == QSize(-1, -1)) {
-        EXPECT_EQ(form->client()->width(), QWIDGETSIZE_MAX);
-        EXPECT_EQ(form->height(), QWIDGETSIZE_MAX);
-    } else {
-        EXPECT_EQ(form->client()->size(), c.client);
-    }
+    // -1: as large as a window can be.
+    EXPECT_EQ(form->client()->width(), c.client.width() < 0 ? maxWindowSide : c.client.width());
+    if (c.client.height() < 0)
+        EXPECT_EQ(form->height(), maxWindowSide);
+    else
+        EXPECT_EQ(form->client()->height(), c.client.height());
     EXPECT_GE(form->keyCount(), c.keys);
     for (int n = 1; n <= c.keys; ++n)
         ASSERT_TRUE(key(n)->isVisibleTo(form->client())) << n;
@@ -534,11 +540,12 @@ const RecordCase recordCases[] = {
     // area keeps its size, and the error is reported once, not at every paint.
     {"keySizeOverflowsTheRow", "2000000000", "ab,5", 2, 2000000000, 5, "Arial", 8, {200, 200},
      "Integer overflow."},
-    // As large as Qt allows.
+    // As large as a window can be.
     {"keySizeBeyondTheScreen", "2000000000", "a,1", 1, 2000000000, 1, "Arial", 8, {-1, -1}, nullptr},
     {"keySizeZero", "0", "abc,5,Arial,-100", 3, 0, 5, "Arial", -100, {0, 0}, nullptr},
-    // Values are cut to 1023 characters, the columns with them.
-    {"fiveThousandCharacters", "45", QByteArray(5000, 'x') + ",9", 1023, 45, 5, "Arial", 8, {225, 9225}, nullptr},
+    // Values are cut to 1023 characters, the columns with them; 205 rows of 45 pixels are taller
+    // than a window can be.
+    {"fiveThousandCharacters", "45", QByteArray(5000, 'x') + ",9", 1023, 45, 5, "Arial", 8, {225, -1}, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(MainForm, RecordTable, testing::ValuesIn(recordCases),

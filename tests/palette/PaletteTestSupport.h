@@ -1,7 +1,8 @@
 #pragma once
 
-// Shared set-up of the Keyzel95 GUI tests: the application object, a program folder with its own
-// settings file, and drivers for the modal boxes the program opens.
+// Shared set-up of the Keyzel95 GUI tests: the program's application object (made for the whole
+// run), a program folder with its own settings file, and drivers for the modal boxes the program
+// opens.
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,9 +13,6 @@
 class QWidget;
 
 namespace testsupport {
-
-// The application object of the program, made once for the test process.
-void ensureApplication();
 
 // A program folder holding Keyzel95.ini with the given content (UTF-8).
 class ProgramDir

@@ -18,8 +18,6 @@ QByteArray fileBytes(const QString &path);
 class PreferencesTest : public testing::Test
 {
 protected:
-    // Before any member of a derived fixture: their timers need the application.
-    PreferencesTest() { ensureApplication(); }
     void TearDown() override;
 
     void start(const QByteArray &settings);
