@@ -16,6 +16,12 @@ namespace {
 
 const QString section = QStringLiteral("Keyzel");
 
+// Places a control as designed, made wider where its text needs more room in the font at hand.
+void placeFitting(QWidget *control, int left, int top, int width, int height)
+{
+    control->setGeometry(left, top, qMax(width, control->sizeHint().width()), height);
+}
+
 } // namespace
 
 TOptionsForm::TOptionsForm(QWidget *parent)
@@ -39,12 +45,12 @@ TOptionsForm::TOptionsForm(QWidget *parent)
 
     PlainTextRadioButton = new QRadioButton(QStringLiteral("Paste as plain text"), GroupBox1);
     PlainTextRadioButton->setObjectName(QStringLiteral("PlainTextRadioButton"));
-    PlainTextRadioButton->setGeometry(16, 24, 113, 17);
+    placeFitting(PlainTextRadioButton, 16, 24, 113, 17);
     PlainTextRadioButton->setChecked(true);
 
     RichTextRadioButton = new QRadioButton(QStringLiteral("Paste as rich text"), GroupBox1);
     RichTextRadioButton->setObjectName(QStringLiteral("RichTextRadioButton"));
-    RichTextRadioButton->setGeometry(16, 48, 113, 17);
+    placeFitting(RichTextRadioButton, 16, 48, 113, 17);
 
     // Neither button is the default: Enter confirms only while Ok has the focus. A push button
     // in a dialog would otherwise become the default as the dialog shows.
@@ -66,7 +72,7 @@ TOptionsForm::TOptionsForm(QWidget *parent)
 
     Label1 = new QLabel(QStringLiteral("Key size"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(96, 140, 39, 13);
+    placeFitting(Label1, 96, 140, 39, 13);
 
     setTabOrder(PlainTextRadioButton, RichTextRadioButton);
     setTabOrder(RichTextRadioButton, OptionsOkButton);

@@ -3,6 +3,7 @@
 #include "FontSize.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QScreen>
 
 namespace platform {
@@ -14,9 +15,14 @@ FontDialog::FontDialog(QWidget *parent)
 {
     // The platform's own dialog may offer effects and fonts of its own choosing.
     setOption(QFontDialog::DontUseNativeDialog);
-    // The effects (underline, strike-out) are the only check boxes; their group goes.
-    for (QCheckBox *effect : findChildren<QCheckBox *>())
-        effect->parentWidget()->hide();
+    // The effects (underline, strike-out) are the only check boxes; their group goes. The sample
+    // beside it keeps the height the group gave their row.
+    for (QCheckBox *effect : findChildren<QCheckBox *>()) {
+        QWidget *effects = effect->parentWidget();
+        if (auto *sample = findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit")))
+            sample->parentWidget()->setMinimumHeight(effects->sizeHint().height());
+        effects->hide();
+    }
 }
 
 void FontDialog::setFontName(const QString &name)

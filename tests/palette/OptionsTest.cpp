@@ -160,9 +160,13 @@ TEST_F(OptionsTest, looksAsDesignedAndTabsInOrder)
         EXPECT_EQ(dlg->GroupBox1->title(), QStringLiteral("Paste control"));
         EXPECT_EQ(dlg->GroupBox1->geometry(), QRect(24, 16, 185, 81));
         EXPECT_EQ(dlg->PlainTextRadioButton->parentWidget(), dlg->GroupBox1);
-        EXPECT_EQ(dlg->PlainTextRadioButton->geometry(), QRect(16, 24, 113, 17));
+        EXPECT_EQ(dlg->PlainTextRadioButton->pos(), QPoint(16, 24));
+        EXPECT_EQ(dlg->PlainTextRadioButton->height(), 17);
+        EXPECT_GE(dlg->PlainTextRadioButton->width(), qMax(113, dlg->PlainTextRadioButton->sizeHint().width())); // the text is whole
         EXPECT_EQ(dlg->PlainTextRadioButton->text(), QStringLiteral("Paste as plain text"));
-        EXPECT_EQ(dlg->RichTextRadioButton->geometry(), QRect(16, 48, 113, 17));
+        EXPECT_EQ(dlg->RichTextRadioButton->pos(), QPoint(16, 48));
+        EXPECT_EQ(dlg->RichTextRadioButton->height(), 17);
+        EXPECT_GE(dlg->RichTextRadioButton->width(), qMax(113, dlg->RichTextRadioButton->sizeHint().width())); // the text is whole
         EXPECT_EQ(dlg->RichTextRadioButton->text(), QStringLiteral("Paste as rich text"));
         EXPECT_EQ(dlg->OptionsOkButton->geometry(), QRect(256, 40, 75, 25));
         EXPECT_EQ(dlg->OptionsOkButton->text(), QStringLiteral("Ok"));
@@ -171,8 +175,13 @@ TEST_F(OptionsTest, looksAsDesignedAndTabsInOrder)
         EXPECT_EQ(spin()->geometry(), QRect(48, 136, 41, 22));
         EXPECT_EQ(spin()->minimum(), 10);
         EXPECT_EQ(spin()->maximum(), 50);
-        EXPECT_EQ(dlg->Label1->geometry(), QRect(96, 140, 39, 13));
+        EXPECT_EQ(dlg->Label1->pos(), QPoint(96, 140));
+        EXPECT_EQ(dlg->Label1->height(), 13);
+        EXPECT_GE(dlg->Label1->width(), qMax(39, dlg->Label1->sizeHint().width())); // the text is whole
         EXPECT_EQ(dlg->Label1->text(), QStringLiteral("Key size"));
+        EXPECT_TRUE(dlg->GroupBox1->contentsRect().contains(dlg->PlainTextRadioButton->geometry()));
+        EXPECT_TRUE(dlg->GroupBox1->contentsRect().contains(dlg->RichTextRadioButton->geometry()));
+        EXPECT_TRUE(dlg->rect().contains(dlg->Label1->geometry()));
         for (QPushButton *button : dlg->findChildren<QPushButton *>())
             EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->objectName().toStdString();
 
