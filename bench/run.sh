@@ -18,3 +18,10 @@ export DISPLAY=$display
 
 echo "== Start-up to the first window mapped, and peak resident memory then"
 build/bench/mapwait "$runs" bare build/bench/bare_window -- Keyzel95 build/stage/Keyzel95
+
+echo
+build/bench/palette_bench "$runs"
+
+echo
+echo "== Settings file"
+build/bench/ini_file_bench

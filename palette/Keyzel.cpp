@@ -369,7 +369,7 @@ void TMainForm::Button1Click(KeyButton *key)
             RichEdit1.setText(ch);
             RichCopy();
         } else {
-            platform::clearClipboard();
+            // Putting text on the clipboard replaces all it held: no separate emptying.
             platform::setClipboardText(ch);
         }
     }

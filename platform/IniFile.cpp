@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "Graphemes.h"
+#include "Windows1252.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -21,15 +22,6 @@ constexpr int MaxValueLength = 1023;
 const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 
 enum class Encoding { Utf8, Windows1252 };
-
-// Windows-1252 0x80..0x9F. The five unassigned codes map to the C1 controls of the same number,
-// as the platform's own conversion does, so every byte of a file survives a rewrite.
-constexpr char16_t Windows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 // Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(QByteArrayView bytes)
@@ -90,7 +82,7 @@ QString decode(QByteArrayView bytes, Encoding encoding)
     QChar *out = text.data();
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        *out++ = (b >= 0x80 && b <= 0x9F) ? QChar(Windows1252High[b - 0x80]) : QChar(b);
+        *out++ = fromWindows1252(b);
     }
     return text;
 }
@@ -103,15 +95,10 @@ std::optional<QByteArray> encode(const QString &text, Encoding encoding)
     QByteArray bytes;
     bytes.reserve(text.size());
     for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes += static_cast<char>(u);
-            continue;
-        }
-        const auto *entry = std::find(std::begin(Windows1252High), std::end(Windows1252High), u);
-        if (entry == std::end(Windows1252High))
+        const int code = toWindows1252(c.unicode());
+        if (code < 0)
             return std::nullopt;
-        bytes += static_cast<char>(0x80 + (entry - std::begin(Windows1252High)));
+        bytes += static_cast<char>(code);
     }
     return bytes;
 }

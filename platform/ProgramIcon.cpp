@@ -6,7 +6,7 @@ QIcon programIcon()
 {
     QIcon icon;
     icon.addFile(QStringLiteral(":/keyzel/icons/Keyzel95-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/keyzel/icons/Keyzel95-256.png"), QSize(256, 256));
+    icon.addFile(QStringLiteral(":/keyzel/icons/Keyzel95-64.png"), QSize(64, 64));
     return icon;
 }
 

@@ -1,5 +1,7 @@
 #include "RichText.h"
 
+#include "Windows1252.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -9,23 +11,6 @@ namespace platform {
 namespace {
 
 constexpr int maxPointSize = 1638;
-
-// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page has no character.
-constexpr char32_t cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-// The Windows-1252 byte for c, or 0 when the code page lacks it.
-unsigned cp1252Byte(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    const auto *it = std::find(std::begin(cp1252High), std::end(cp1252High), c);
-    return it == std::end(cp1252High) ? 0 : 0x80 + unsigned(it - std::begin(cp1252High));
-}
 
 enum class Piece { Character, LineBreak, Tab, Dropped };
 
@@ -62,19 +47,19 @@ void appendRtfCharacter(QByteArray &out, char32_t c)
         out += char(c);
         return;
     }
-    const auto appendUnit = [&out](char16_t unit, unsigned fallback) {
+    const auto appendUnit = [&out](char16_t unit, int fallback) {
         // RTF numbers are signed 16-bit.
         out += "\\u" + QByteArray::number(qint16(unit));
-        if (fallback)
+        if (fallback > 0)
             out += "\\'" + QByteArray::number(fallback, 16).rightJustified(2, '0');
         else
             out += '?';
     };
     if (QChar::requiresSurrogates(c)) {
-        appendUnit(QChar::highSurrogate(c), 0);
-        appendUnit(QChar::lowSurrogate(c), 0);
+        appendUnit(QChar::highSurrogate(c), -1);
+        appendUnit(QChar::lowSurrogate(c), -1);
     } else {
-        appendUnit(char16_t(c), cp1252Byte(c));
+        appendUnit(char16_t(c), toWindows1252(c));
     }
 }
 
