@@ -9,14 +9,20 @@
 #include "IniFile.h"
 #include "KeyLayout.h"
 #include "Language.h"
+#include "LanguageRecord.h"
 #include "MessageBoxes.h"
+#include "Options.h"
 #include "ProgramIcon.h"
+#include "SpinEdit.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QScreen>
+
+#include <cstdlib>
 
 TMainForm *MainForm = nullptr;
 
@@ -130,6 +136,9 @@ TMainForm::TMainForm(const QString &programDir)
     connect(Language, &QAction::triggered, this, &TMainForm::LanguageClick);
     connect(HelpMenuIItem, &QAction::triggered, this, &TMainForm::HelpMenuIItemClick);
     connect(AboutMenuItem, &QAction::triggered, this, &TMainForm::AboutMenuItemClick);
+    connect(Options1, &QAction::triggered, this, &TMainForm::Options1Click);
+    connect(Font, &QAction::triggered, this, &TMainForm::FontClick);
+    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
 
     RichEdit1.setText(QStringLiteral("0"));
 
@@ -400,6 +409,46 @@ void TMainForm::DirectPasteClick()
     DirectPaste->setChecked(true);
     FMode = 2;
     platform::clearClipboard();
+}
+
+void TMainForm::Options1Click()
+{
+    {
+        const platform::IniFile ini(FIniFileName);
+        // With a language chosen the dialog shows the key size in use, which the language's font
+        // may have made larger than the saved one.
+        if (FLanguage.isEmpty())
+            FKeySize = ini.readInteger(section, QStringLiteral("KeySize"), 45);
+        FPasteFormat = ini.readString(section, QStringLiteral("PasteFormat"), QStringLiteral("richText"));
+        FRichText = FPasteFormat == QStringLiteral("richText");
+    }
+    if (FRichText)
+        OptionsForm->RichTextRadioButton->setChecked(true);
+    else
+        OptionsForm->PlainTextRadioButton->setChecked(true);
+    OptionsForm->SpinEdit1->setValue(FKeySize);
+    OptionsForm->exec();
+}
+
+void TMainForm::FontClick()
+{
+    FontDialog1->setFontName(FFontName);
+    FontDialog1->setFontSize(FFontSize);
+    // Confirmed or not, the rest runs: after a cancel the dialog still holds the font in use.
+    FontDialog1->execute();
+    FFontName = FontDialog1->fontName();
+    FFontSize = FontDialog1->fontSize();
+    ChangeKeySize(std::abs(FontDialog1->fontHeight()));
+    PaintKeys();
+    if (!platform::confirmBox(QStringLiteral("Would you like this to be the default font for this language?")))
+        return;
+    // Such a record would replace the language list or a preference.
+    if (sharesFixedKey(FLanguage)) {
+        platform::informationBox(QStringLiteral("Cannot save a font for a language named ") + FLanguage);
+        return;
+    }
+    platform::IniFile(FIniFileName)
+        .writeString(section, FLanguage, languageRecordText(FKeyChars, FColumns, FFontName, FFontSize));
 }
 
 void TMainForm::KeeponTopClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clipboard.h"
+#include "FontDialog.h"
 #include "Util.h"
 
 #include <QMainWindow>
@@ -83,6 +84,9 @@ public:
     // Stages rich-text output; never shown.
     platform::RichEdit RichEdit1;
 
+    // The key font; it keeps its own font, style included, between showings.
+    platform::FontDialog *FontDialog1 = new platform::FontDialog(this);
+
     // Button n (from 1), created when a language needs more keys than exist.
     KeyButton *Key(int n);
     int keyCount() const { return FKeys.size(); }
@@ -107,6 +111,9 @@ public:
     void SingleCharClick();
     void MultipleCharClick();
     void DirectPasteClick();
+
+    void Options1Click();
+    void FontClick();
 
     void KeeponTopClick();
     void HelpMenuIItemClick();

@@ -2,6 +2,7 @@
 #include "DAbout.h"
 #include "Keyzel.h"
 #include "Language.h"
+#include "Options.h"
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +16,8 @@ int main(int argc, char *argv[])
     About = &about;
     TLanguageDlg languageDlg;
     LanguageDlg = &languageDlg;
+    TOptionsForm optionsForm(&mainForm);
+    OptionsForm = &optionsForm;
 
     mainForm.show();
     return app.exec();

@@ -431,6 +431,11 @@ void IniFile::writeInteger(const QString &section, const QString &key, int value
     writeString(section, key, QString::number(value));
 }
 
+bool sameName(const QString &a, const QString &b)
+{
+    return trimSpaces(a).compare(trimSpaces(b), Qt::CaseInsensitive) == 0;
+}
+
 int textToInt(const QString &text, int def)
 {
     QStringView s = text;

@@ -51,6 +51,10 @@ private:
     QString m_fileName;
 };
 
+// Whether two section or key names passed to IniFile name the same entry: they match without
+// regard to case once the spaces at either end are dropped.
+bool sameName(const QString &a, const QString &b);
+
 // The conversion readInteger applies to a value's text: the number, or def when the text is not one.
 int textToInt(const QString &text, int def);
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// A language's record in the settings file: its characters, keys per row, font name and font
+// size, one line of comma text under the language's name (read with platform::splitCommaText).
+
+// The record as written. The characters are quoted when they would not read back as one item
+// unquoted: when they hold a character of code 0 to 32 or a comma, or begin with a double quote.
+// The font name is always quoted. Inside quotes a double quote is doubled.
+QString languageRecordText(const QString &keyChars, int columns, const QString &fontName, int fontSize);
+
+// Whether a language of this name would share the settings key of "Languages", "KeySize" or
+// "PasteFormat" (key names match as platform::sameName matches them), so that writing its record
+// would destroy the language list or a preference.
+bool sharesFixedKey(const QString &language);

@@ -1,0 +1,95 @@
+#include "CommaText.h"
+#include "IniFile.h"
+#include "LanguageRecord.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString u8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+// What is written reads back, through the settings file and the comma-text reader, as the same
+// four items.
+TEST(LanguageRecord, writtenRecordReadsBackAsTheSameFourItems)
+{
+    struct Case {
+        const char *characters;
+        const char *fontName;
+        const char *written; // nullptr: only the round trip is checked
+    };
+    const Case cases[] = {
+        {"áéíóú", "Arial", "áéíóú,5,\"Arial\",12"},
+        {"", "Arial", ",5,\"Arial\",12"},
+        {"a b", "Times New Roman", "\"a b\",5,\"Times New Roman\",12"},
+        {"a,b", "Arial", "\"a,b\",5,\"Arial\",12"},
+        {"\"ab", "Arial", "\"\"\"ab\",5,\"Arial\",12"},
+        {"a\"b", "Arial", "a\"b,5,\"Arial\",12"},  // a quote inside an unquoted item is ordinary
+        {"ab\"", "Arial", "ab\",5,\"Arial\",12"},
+        {" ab", "Arial", "\" ab\",5,\"Arial\",12"},
+        {"ab ", "Arial", "\"ab \",5,\"Arial\",12"},
+        {"a\tb", "Arial", "\"a\tb\",5,\"Arial\",12"},
+        {"a\x01" "b", "Arial", nullptr},
+        {"a\x1f" "b", "Arial", nullptr},
+        {"\"", "Arial", "\"\"\"\",5,\"Arial\",12"},
+        {"\"\"", "Arial", nullptr},
+        {"e\u0301o\u0308\u0323n\u0303", "DejaVu Sans", "e\u0301o\u0308\u0323n\u0303,5,\"DejaVu Sans\",12"},
+        {"😀👍🏽🇫🇷👨‍👩‍👧", "Noto Color Emoji", nullptr},
+        {"'ab'", "Arial", nullptr},      // not taken for a quoted value by the settings reader
+        {"áé", "My \"Quoted\" Font", "áé,5,\"My \"\"Quoted\"\" Font\",12"},
+        {"áé", "\"", nullptr},
+        {"áé", "", nullptr},
+        {"áé", " Padded Font ", nullptr},
+        {"áé", "Comma, Font", nullptr},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::IniFile ini(dir.filePath(QStringLiteral("Keyzel95.ini")));
+    for (const Case &c : cases) {
+        const QString characters = u8(c.characters);
+        const QString fontName = u8(c.fontName);
+        SCOPED_TRACE(characters.toStdString() + " / " + fontName.toStdString());
+        const QString record = languageRecordText(characters, 5, fontName, 12);
+        if (c.written) {
+            EXPECT_EQ(record, u8(c.written));
+        }
+        ini.writeString(QStringLiteral("Keyzel"), QStringLiteral("Lang"), record);
+        const QString read = ini.readString(QStringLiteral("Keyzel"), QStringLiteral("Lang"), QStringLiteral("not found"));
+        EXPECT_EQ(read, record);
+        const QStringList expected = {characters, QStringLiteral("5"), fontName, QStringLiteral("12")};
+        EXPECT_EQ(platform::splitCommaText(read), expected);
+    }
+}
+
+TEST(LanguageRecord, numbersAreWrittenInDecimal)
+{
+    EXPECT_EQ(languageRecordText(QStringLiteral("ab"), -3, QStringLiteral("Arial"), 0), u8("ab,-3,\"Arial\",0"));
+    EXPECT_EQ(languageRecordText(QStringLiteral("ab"), 2147483647, QStringLiteral("Arial"), -2147483647 - 1),
+              u8("ab,2147483647,\"Arial\",-2147483648"));
+}
+
+TEST(LanguageRecord, namesOfTheFixedKeysAreRecognisedAsTheSettingsReaderMatchesKeys)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"Languages", true},
+        {"KeySize", true},
+        {"PasteFormat", true},
+        {"keysize", true},
+        {"PASTEFORMAT", true},
+        {"  languages ", true},  // the reader drops spaces around key names
+        {"KeySize\t", false},    // but not tabs
+        {"Key Size", false},
+        {"KeySizes", false},
+        {"Language", false},
+        {"French", false},
+        {"", false},
+    };
+    for (const auto &[name, shares] : cases)
+        EXPECT_EQ(sharesFixedKey(u8(name)), shares) << name;
+}
