@@ -26,12 +26,6 @@
 
 TMainForm *MainForm = nullptr;
 
-namespace {
-
-const QString section = QStringLiteral("Keyzel");
-
-} // namespace
-
 void placeAtScreenCentre(QWidget *window)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -189,7 +183,7 @@ void TMainForm::LanguageClick()
 
 QString TMainForm::GetLanguages() const
 {
-    return platform::IniFile(FIniFileName).readString(section, QStringLiteral("Languages"), QStringLiteral("not found"));
+    return platform::IniFile(FIniFileName).readString(SettingsSection, QStringLiteral("Languages"), QStringLiteral("not found"));
 }
 
 void TMainForm::SetLanguage(const QString &name)
@@ -202,9 +196,9 @@ void TMainForm::GetLanguageData(const QString &name)
 {
     {
         const platform::IniFile ini(FProgramDir + QStringLiteral("Keyzel95.ini"));
-        FLanguageRecord = ini.readString(section, name, QStringLiteral("not found"));
-        FKeySize = ini.readInteger(section, QStringLiteral("KeySize"), 45);
-        FPasteFormat = ini.readString(section, QStringLiteral("PasteFormat"), QStringLiteral("richText"));
+        FLanguageRecord = ini.readString(SettingsSection, name, QStringLiteral("not found"));
+        FKeySize = ini.readInteger(SettingsSection, QStringLiteral("KeySize"), 45);
+        FPasteFormat = ini.readString(SettingsSection, QStringLiteral("PasteFormat"), QStringLiteral("richText"));
         FRichText = FPasteFormat == QStringLiteral("richText");
     }
     const QStringList items = platform::splitCommaText(FLanguageRecord);
@@ -418,8 +412,8 @@ void TMainForm::Options1Click()
         // With a language chosen the dialog shows the key size in use, which the language's font
         // may have made larger than the saved one.
         if (FLanguage.isEmpty())
-            FKeySize = ini.readInteger(section, QStringLiteral("KeySize"), 45);
-        FPasteFormat = ini.readString(section, QStringLiteral("PasteFormat"), QStringLiteral("richText"));
+            FKeySize = ini.readInteger(SettingsSection, QStringLiteral("KeySize"), 45);
+        FPasteFormat = ini.readString(SettingsSection, QStringLiteral("PasteFormat"), QStringLiteral("richText"));
         FRichText = FPasteFormat == QStringLiteral("richText");
     }
     if (FRichText)
@@ -448,7 +442,7 @@ void TMainForm::FontClick()
         return;
     }
     platform::IniFile(FIniFileName)
-        .writeString(section, FLanguage, languageRecordText(FKeyChars, FColumns, FFontName, FFontSize));
+        .writeString(SettingsSection, FLanguage, languageRecordText(FKeyChars, FColumns, FFontName, FFontSize));
 }
 
 void TMainForm::KeeponTopClick()

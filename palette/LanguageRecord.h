@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// Every key of the settings file lives in this one section.
+inline const QString SettingsSection = QStringLiteral("Keyzel");
+
 // A language's record in the settings file: its characters, keys per row, font name and font
 // size, one line of comma text under the language's name (read with platform::splitCommaText).
 

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "Keyzel.h"
+#include "LanguageRecord.h"
 #include "SpinEdit.h"
 
 #include <QGroupBox>
@@ -13,8 +14,6 @@
 TOptionsForm *OptionsForm = nullptr;
 
 namespace {
-
-const QString section = QStringLiteral("Keyzel");
 
 // Places a control as designed, made wider where its text needs more room in the font at hand.
 void placeFitting(QWidget *control, int left, int top, int width, int height)
@@ -88,8 +87,8 @@ void TOptionsForm::OptionsOkButtonClick()
     MainForm->FRichText = !PlainTextRadioButton->isChecked();
     {
         platform::IniFile ini(MainForm->FIniFileName);
-        ini.writeInteger(section, QStringLiteral("KeySize"), SpinEdit1->value());
-        ini.writeString(section, QStringLiteral("PasteFormat"),
+        ini.writeInteger(SettingsSection, QStringLiteral("KeySize"), SpinEdit1->value());
+        ini.writeString(SettingsSection, QStringLiteral("PasteFormat"),
                         MainForm->FRichText ? QStringLiteral("richText") : QStringLiteral("plainText"));
     }
     MainForm->FKeySize = SpinEdit1->value();

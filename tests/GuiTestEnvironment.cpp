@@ -1,6 +1,7 @@
-// Linked into GUI test executables: one QApplication for the whole run, on the platform CTest
-// selects (offscreen).
-#include <QApplication>
+// Linked into every GUI test program (keyzel_add_test APP_TITLE): the program's own kind of
+// application object, which shows errors escaping a handler in the standard error box, made for
+// the whole run and gone before the end of main, while Qt can still tear down cleanly.
+#include "Application.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,13 @@ public:
         static int argc = 1;
         static char name[] = "keyzel_tests";
         static char *argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
+        m_app = std::make_unique<platform::Application>(argc, argv, QStringLiteral(KEYZEL_APP_TITLE));
     }
 
     void TearDown() override { m_app.reset(); }
 
 private:
-    std::unique_ptr<QApplication> m_app;
+    std::unique_ptr<platform::Application> m_app;
 };
 
 [[maybe_unused]] testing::Environment *const environment =

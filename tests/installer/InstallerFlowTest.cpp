@@ -1,4 +1,3 @@
-#include "Application.h"
 #include "Main.h"
 #include "PathScreen.h"
 
@@ -118,25 +117,6 @@ void typeDestination(const QString &text)
     PathsDialog->DstEditBox->clear();
     QTest::keyClicks(PathsDialog->DstEditBox, text);
 }
-
-// One application object for all tests, gone before the program's static objects are.
-class ApplicationEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_app = std::make_unique<platform::Application>(m_argc, m_argv, QStringLiteral("Keyzel95 Install"));
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[20] = "installer_gui_tests";
-    char *m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<platform::Application> m_app;
-};
-
-const auto *const applicationEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 class InstallerFlow : public ::testing::Test
 {

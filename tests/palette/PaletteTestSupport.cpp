@@ -1,7 +1,5 @@
 #include "PaletteTestSupport.h"
 
-#include "Application.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -9,35 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace testsupport {
-
-namespace {
-
-// The program's application object for the whole run: it shows errors escaping a handler in the
-// standard error box. It goes before the end of main, while Qt can still tear down cleanly.
-class ApplicationEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "palette_gui_tests";
-        static char *argv[] = {name, nullptr};
-        m_app = std::make_unique<platform::Application>(argc, argv, QStringLiteral("Keyzel 95"));
-    }
-
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<platform::Application> m_app;
-};
-
-[[maybe_unused]] testing::Environment *const environment =
-        testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-} // namespace
 
 ProgramDir::ProgramDir(const QByteArray &settings)
 {
