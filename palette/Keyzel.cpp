@@ -132,7 +132,6 @@ TMainForm::TMainForm(const QString &programDir)
     connect(AboutMenuItem, &QAction::triggered, this, &TMainForm::AboutMenuItemClick);
     connect(Options1, &QAction::triggered, this, &TMainForm::Options1Click);
     connect(Font, &QAction::triggered, this, &TMainForm::FontClick);
-    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
 
     RichEdit1.setText(QStringLiteral("0"));
 
@@ -426,6 +425,10 @@ void TMainForm::Options1Click()
 
 void TMainForm::FontClick()
 {
+    if (!FontDialog1) {
+        FontDialog1 = new platform::FontDialog(this);
+        FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    }
     FontDialog1->setFontName(FFontName);
     FontDialog1->setFontSize(FFontSize);
     // Confirmed or not, the rest runs: after a cancel the dialog still holds the font in use.

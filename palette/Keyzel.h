@@ -84,8 +84,9 @@ public:
     // Stages rich-text output; never shown.
     platform::RichEdit RichEdit1;
 
-    // The key font; it keeps its own font, style included, between showings.
-    platform::FontDialog *FontDialog1 = new platform::FontDialog(this);
+    // The key font; it keeps its own font, style included, between showings. Made at the first
+    // showing: building it reads the whole font database, which start-up need not wait for.
+    platform::FontDialog *FontDialog1 = nullptr;
 
     // Button n (from 1), created when a language needs more keys than exist.
     KeyButton *Key(int n);
