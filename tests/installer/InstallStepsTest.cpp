@@ -1,11 +1,11 @@
 #include "InstallSteps.h"
+#include "FileServices.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
@@ -172,7 +172,11 @@ protected:
 TEST_F(DriveCheck, spaceIsMeasuredOnTheNearestExistingFolderAgainstTheRequirement)
 {
     const QString destination = m_root.filePath(QStringLiteral("not/yet/there/"));
-    const QString drive = QStorageInfo(m_root.path()).rootPath();
+    // The file system is named by its mount point, which holds the folder (in a chroot the mount
+    // table may not show it; then the folder itself names it).
+    const QString drive = platform::mountPoint(m_root.path());
+    ASSERT_FALSE(drive.isEmpty());
+    EXPECT_TRUE(m_root.path().startsWith(drive)) << drive.toStdString();
     const struct
     {
         quint64 free;
@@ -212,7 +216,7 @@ TEST_F(DriveCheck, theRealQueryReadsTheFileSystem)
     EXPECT_FALSE(driveProblem(destination, 0, platform::freeSpace));
     EXPECT_EQ(driveProblem(destination, std::numeric_limits<quint64>::max(), platform::freeSpace)
                   .value_or(QString()),
-              QStringLiteral("Insufficient disk space on drive ") + QStorageInfo(m_root.path()).rootPath());
+              QStringLiteral("Insufficient disk space on drive ") + platform::mountPoint(m_root.path()));
     EXPECT_FALSE(platform::freeSpace(m_root.filePath(QStringLiteral("missing"))));
 }
 

@@ -1,3 +1,4 @@
+#include "FileServices.h"
 #include "Main.h"
 #include "PathScreen.h"
 
@@ -10,7 +11,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -273,7 +273,7 @@ TEST_F(InstallerFlow, tooLittleSpaceBringsTheDialogBack)
         .answer(QStringLiteral("OK"));
     expectInstallerEnds(script);
     EXPECT_EQ(script.texts,
-              (QStringList{QStringLiteral("Insufficient disk space on drive ") + QStorageInfo(m_home).rootPath(),
+              (QStringList{QStringLiteral("Insufficient disk space on drive ") + platform::mountPoint(m_home),
                            QStringLiteral("InstallationComplete")}));
     EXPECT_EQ(readFile(destination + QStringLiteral("Install.txt")), "content of Install.txt");
 }
