@@ -194,7 +194,7 @@ void TMainForm::SetLanguage(const QString &name)
 void TMainForm::GetLanguageData(const QString &name)
 {
     {
-        const platform::IniFile ini(FProgramDir + QStringLiteral("Keyzel95.ini"));
+        const platform::IniFile ini(FIniFileName);
         FLanguageRecord = ini.readString(SettingsSection, name, QStringLiteral("not found"));
         FKeySize = ini.readInteger(SettingsSection, QStringLiteral("KeySize"), 45);
         FPasteFormat = ini.readString(SettingsSection, QStringLiteral("PasteFormat"), QStringLiteral("richText"));
