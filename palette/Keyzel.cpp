@@ -140,7 +140,8 @@ TMainForm::TMainForm(const QString &programDir)
 
 void TMainForm::FormCreate()
 {
-    SetClientSize(200, 200);
+    // The window, menu bar included, is 200 pixels square until keys are laid out.
+    SetClientSize(200, 200 - menuBar()->sizeHint().height());
     FBaseCaption = windowTitle();
     FMode = 0;
     FRichText = false;

@@ -93,8 +93,8 @@ TEST_F(MainFormTest, startsEmptyWithTheMenuAsDesigned)
     EXPECT_EQ(form->FIniFileName, dir->file(QStringLiteral("Keyzel95.ini")));
     EXPECT_EQ(form->FHelpFileName, dir->file(QStringLiteral("Keyzel95.hlp")));
     EXPECT_TRUE(form->FLanguage.isEmpty());
-    EXPECT_EQ(form->client()->size(), QSize(200, 200));
-    EXPECT_EQ(form->size(), QSize(200, 200 + menuHeight()));
+    EXPECT_EQ(form->size(), QSize(200, 200));
+    EXPECT_EQ(form->client()->size(), QSize(200, 200 - menuHeight()));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -466,6 +466,9 @@ TEST_F(MainFormTest, closingShowsTheAboutBoxThenTheWindowCloses)
 }
 
 // One language "L" per row: the settings' KeySize and the record, and what choosing it gives.
+// As the client area of a case: the window keeps the size it was made with.
+const QSize sizeAsMade(-2, -2);
+
 struct RecordCase {
     const char *name;
     QByteArray keySize;
@@ -496,12 +499,16 @@ TEST_P(RecordTable, choosingTheLanguageGivesItsLayoutOrAClearError)
     EXPECT_EQ(form->FColumns, c.columns);
     EXPECT_EQ(form->FFontName, QString::fromUtf8(c.font));
     EXPECT_EQ(form->FFontSize, c.fontSize);
-    // -1: as large as a window can be.
-    EXPECT_EQ(form->client()->width(), c.client.width() < 0 ? maxWindowSide : c.client.width());
-    if (c.client.height() < 0)
-        EXPECT_EQ(form->height(), maxWindowSide);
-    else
-        EXPECT_EQ(form->client()->height(), c.client.height());
+    if (c.client == sizeAsMade) {
+        EXPECT_EQ(form->size(), QSize(200, 200));
+    } else {
+        // -1: as large as a window can be.
+        EXPECT_EQ(form->client()->width(), c.client.width() < 0 ? maxWindowSide : c.client.width());
+        if (c.client.height() < 0)
+            EXPECT_EQ(form->height(), maxWindowSide);
+        else
+            EXPECT_EQ(form->client()->height(), c.client.height());
+    }
     EXPECT_GE(form->keyCount(), c.keys);
     for (int n = 1; n <= c.keys; ++n)
         ASSERT_TRUE(key(n)->isVisibleTo(form->client())) << n;
@@ -538,7 +545,7 @@ const RecordCase recordCases[] = {
     {"emptyRecord", "45", "", 0, 45, 0, "", 0, {0, 0}, "List index out of bounds (0)"},
     // The end of the row after the second key leaves 32 bits: both keys are placed, the client
     // area keeps its size, and the error is reported once, not at every paint.
-    {"keySizeOverflowsTheRow", "2000000000", "ab,5", 2, 2000000000, 5, "Arial", 8, {200, 200},
+    {"keySizeOverflowsTheRow", "2000000000", "ab,5", 2, 2000000000, 5, "Arial", 8, sizeAsMade,
      "Integer overflow."},
     // As large as a window can be.
     {"keySizeBeyondTheScreen", "2000000000", "a,1", 1, 2000000000, 1, "Arial", 8, {-1, -1}, nullptr},
