@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Guarded.h"
 #include "MessageBoxes.h"
 
 #include <exception>
@@ -27,6 +28,23 @@ bool Application::notify(QObject *receiver, QEvent *event)
         errorBox(errorBoxText(QString::fromUtf8(e.what())));
     }
     return false;
+}
+
+void showEscapedError(std::exception_ptr error) noexcept
+{
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    try {
+        errorBox(errorBoxText(message));
+    } catch (...) {
+        // Nothing is left to tell the user with; the program goes on.
+    }
 }
 
 } // namespace platform
