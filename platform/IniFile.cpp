@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <climits>
@@ -76,8 +77,12 @@ bool isAscii(QByteArrayView bytes)
 
 QString decode(QByteArrayView bytes, Encoding encoding)
 {
-    if (encoding == Encoding::Utf8)
-        return QString::fromUtf8(bytes);
+    if (encoding == Encoding::Utf8) {
+        // Only the file's first bytes can be a byte-order mark: a U+FEFF that starts a name or
+        // a value is part of it (QString::fromUtf8 would drop it).
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return utf8(bytes);
+    }
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (char c : bytes) {
@@ -349,6 +354,9 @@ bool hasBlankAtEnds(const QString &name)
 bool isWritable(const QString &section, const QString &key, const QString &value)
 {
     if (breaksLines(section) || breaksLines(key) || breaksLines(value))
+        return false;
+    // A lone surrogate has no code in either encoding and would read back as something else.
+    if (!section.isValidUtf16() || !key.isValidUtf16() || !value.isValidUtf16())
         return false;
     if (section.contains(u']') || hasBlankAtEnds(section))
         return false;

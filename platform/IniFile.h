@@ -27,9 +27,9 @@ namespace platform {
 // quotes so that it reads back exactly. A Windows-1252 file stays so unless the new text has no
 // code there; then the whole file is rewritten as UTF-8. A refused write throws platform::Error
 // with the message "Unable to write to <path>"; so does a name or value that would change the
-// file's structure or could not be read back: a line break (CR, LF, U+0085, U+2028, U+2029) or
-// NUL anywhere, a key holding '=' or starting with '[' or ';', a section holding ']', a name with
-// a tab or vertical tab at either end.
+// file's structure or could not be read back: a line break (CR, LF, U+0085, U+2028, U+2029),
+// NUL or a lone surrogate anywhere, a key holding '=' or starting with '[' or ';', a section
+// holding ']', a name with a tab or vertical tab at either end.
 class IniFile
 {
 public:

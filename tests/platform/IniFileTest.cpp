@@ -120,6 +120,9 @@ const ReadCase readCases[] = {
     {"requestedTabIsKept", bytes("[s]\nk=1\n"), "s", "\tk", Def},
     {"noFinalLineBreak", bytes("[s]\nk=v"), "s", "k", u8("v")},
     {"byteOrderMarkSkipped", bytes("\xEF\xBB\xBF[s]\r\nk=1\r\n"), "s", "k", u8("1")},
+    {"markStartingValueKept", bytes("[s]\nk=\xEF\xBB\xBFv\n"), "s", "k", QChar(0xFEFF) + u8("v")},
+    {"markStartingKeyIsPartOfIt", bytes("[s]\n\xEF\xBB\xBFk=1\nk=2\n"), "s", "k", u8("2")},
+    {"markStartingSectionIsPartOfIt", bytes("[\xEF\xBB\xBFs]\nk=1\n[s]\nk=2\n"), "s", "k", u8("2")},
     {"utf8Value", bytes("[s]\nk=é€ł\n"), "s", "k", u8("é€ł")},
     {"windows1252WhenNotUtf8", bytes("[s]\nk=\xE9\x80\x81\x9F\n"), "s", "k", u8("é€\u0081Ÿ")},
     {"overlongUtf8IsWindows1252", bytes("[s]\nk=\xC0\xAF\n"), "s", "k", u8("À¯")},
@@ -284,6 +287,7 @@ TEST_F(IniFileTest, writtenValuesReadBackExactly)
     const QString values[] = {
         u8("plain"), u8(" lead"), u8("trail "), u8("\t tab"), u8("\"q\""), u8("'s'"), u8("'"),
         u8("\""), u8("\"x'"), u8(""), u8("é€ł\U0001F600"), u8("a=b;c"), u8("[x]"), u8("\"\""),
+        QChar(0xFEFF) + u8("v"),
     };
     for (const QByteArray &start : {bytes("[a]\r\nz=1\r\n"), bytes("[a]\r\nz=\xE9\r\n")}) {
         writeFile(path(), start);
@@ -348,7 +352,8 @@ TEST_F(IniFileTest, refusesWhatWouldAddLinesOrNotReadBack)
         {u8("a"), u8("k=v"), u8("1")}, {u8("a"), u8("[k"), u8("1")}, {u8("a"), u8(";k"), u8("1")},
         {u8("a"), u8("k\n"), u8("1")}, {u8("a"), u8("\tk"), u8("1")}, {u8("a"), u8("k\v"), u8("1")},
         {u8("a]b"), u8("k"), u8("1")}, {u8("a\nb"), u8("k"), u8("1")}, {u8("\ta"), u8("k"), u8("1")},
-        {u8("a") + QChar(0), u8("k"), u8("1")},
+        {u8("a") + QChar(0), u8("k"), u8("1")}, {u8("a"), u8("k"), u8("x") + QChar(0xD800)},
+        {u8("a"), QChar(0xDC00) + u8("k"), u8("1")}, {QChar(0xDBFF) + u8("a"), u8("k"), u8("1")},
     };
     writeFile(path(), bytes("[a]\r\nk=0\r\n"));
     IniFile ini(path());
