@@ -85,7 +85,8 @@ QList<Name> namesIn(const QByteArray &bytes)
         collectNames(text, names);
     }
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                            : QStringDecoder::Utf16BE);
         collectNames(utf16(bytes), names);
     }
     return names;
@@ -129,21 +130,24 @@ QByteArray contentOf(const QString &path)
 
 bool isPlainAscii(const QString &text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QTemporaryDir dir;
+    // Named so that what a crashed run leaves behind is easy to find.
+    static const QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/keyzel-inifile-fuzz-XXXXXX"));
     static const QStringList values = awkwardValues();
     FUZZ_CHECK(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Keyzel95.ini"));
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     {
         QFile file(path);
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        FUZZ_CHECK(file.write(bytes) == bytes.size());
     }
 
     platform::IniFile ini(path);
@@ -186,15 +190,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Plain names and a plain value always go into a UTF-8 file without NUL or mark.
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
-    if (!utf8.hasError() && !text.contains(QChar(0)) && !text.startsWith(QChar(0xFEFF))
+    if (!utf8.hasError() && !text.contains(QChar(0)) && !bytes.startsWith("\xEF\xBB\xBF")
         && !target.section.trimmed().isEmpty() && !target.key.isEmpty() && isPlainAscii(target.key)
         && isPlainAscii(QString(target.section).remove(u' ')) && isPlainAscii(value))
         FUZZ_CHECK(written);
 
-    if (written)
-        FUZZ_CHECK(ini.readString(target.section, target.key, none) == platform::leftGraphemes(value, maxValueLength));
+    if (written) {
+        FUZZ_CHECK(ini.readString(target.section, target.key, none)
+                   == platform::leftGraphemes(value, maxValueLength));
+    }
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const bool isTarget = platform::sameName(names[i].section, target.section) && platform::sameName(names[i].key, target.key);
+        const bool isTarget = platform::sameName(names[i].section, target.section)
+            && platform::sameName(names[i].key, target.key);
         if (!written || !isTarget)
             FUZZ_CHECK(ini.readString(names[i].section, names[i].key, none) == before[i]);
     }

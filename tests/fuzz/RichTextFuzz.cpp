@@ -79,10 +79,8 @@ void checkHtml(const QString &text, const QString &family, int pointSize)
     // Qt's HTML reader drops a style that holds a backslash in any form.
     if (isCarried(family, false) && !family.contains(u'\\'))
         FUZZ_CHECK(readFamily == family);
-    if (pointSize > 0)
-        FUZZ_CHECK(sizes == QStringList{QString::number(std::min(pointSize, maxPointSize)) + QStringLiteral("pt")});
-    else
-        FUZZ_CHECK(sizes.isEmpty());
+    const QString size = QString::number(std::min(pointSize, maxPointSize)) + QStringLiteral("pt");
+    FUZZ_CHECK(sizes == (pointSize > 0 ? QStringList{size} : QStringList()));
 }
 
 } // namespace
@@ -96,12 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         input = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     }
-    const qsizetype sizeEnd = input.indexOf(u'\n');
-    const qsizetype familyEnd = sizeEnd < 0 ? -1 : input.indexOf(u'\n', sizeEnd + 1);
-    const int pointSize = QStringView(input).first(sizeEnd < 0 ? input.size() : sizeEnd).toInt();
-    const QString family = sizeEnd < 0 ? QString()
-                                       : input.sliced(sizeEnd + 1, (familyEnd < 0 ? input.size() : familyEnd) - sizeEnd - 1);
-    const QString text = familyEnd < 0 ? QString() : input.sliced(familyEnd + 1);
+    const int pointSize = input.section(u'\n', 0, 0).toInt();
+    const QString family = input.section(u'\n', 1, 1);
+    const QString text = input.section(u'\n', 2);
     checkRtf(text, family, pointSize);
     checkHtml(text, family, pointSize);
     return 0;

@@ -257,7 +257,8 @@ QList<CssDeclaration> readCssDeclarations(const QString &style, bool *ok)
 QString readCssString(const QString &value, bool *ok)
 {
     *ok = false;
-    if (value.size() < 2 || (value.front() != u'\'' && value.front() != u'"') || value.back() != value.front())
+    const QChar quote = value.isEmpty() ? QChar() : value.front();
+    if (value.size() < 2 || (quote != u'\'' && quote != u'"') || value.back() != quote)
         return {};
     const QString inside = value.sliced(1, value.size() - 2);
     for (qsizetype i = 0; i < inside.size(); ++i) {
@@ -265,7 +266,7 @@ QString readCssString(const QString &value, bool *ok)
         if (inside[i] == u'\\') {
             if (++i == inside.size())
                 return {};
-        } else if (inside[i] == value.front()) {
+        } else if (inside[i] == quote) {
             return {};
         }
     }
