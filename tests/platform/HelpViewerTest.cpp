@@ -4,6 +4,7 @@
 #include "UrlRecorder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,6 +181,8 @@ TEST_F(HelpViewerTest, aFifoOrADeviceNeverBlocksTheWindow)
 {
     const QString fifo = dir.filePath(QStringLiteral("fifo.html"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (!QFileInfo(QStringLiteral("/dev/zero")).exists())
+        GTEST_SKIP() << "no /dev/zero here";
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.html"))));
     FifoWatchdog watchdog(fifo);
 

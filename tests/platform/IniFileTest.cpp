@@ -511,6 +511,8 @@ TEST_F(IniFileTest, onlySmallRegularFilesAreReadAndNothingElseIsWritten)
     const QString fifo = path("fifo"), zero = path("zero"), folder = path("folder"), huge = path("huge"),
                   over = path("over");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (!QFileInfo(u8("/dev/zero")).exists())
+        GTEST_SKIP() << "no /dev/zero here";
     ASSERT_TRUE(QFile::link(u8("/dev/zero"), zero));
     ASSERT_TRUE(QDir().mkdir(folder));
     // Sparse: size without disk.
