@@ -107,6 +107,13 @@ private:
     QPointer<QMessageBox> m_answered;
 };
 
+// What the completion message says after an installation into folder that the desktop now knows.
+QString completion(const QString &folder)
+{
+    return QStringLiteral("InstallationComplete\n\nKeyzel95 is in ") + folder
+        + QStringLiteral("\nand in the applications menu (Accessories or Utilities).");
+}
+
 void click(QPushButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
@@ -246,11 +253,19 @@ TEST_F(InstallerFlow, nextIntoATypedNestedFolderCopiesAllSixAndCompletes)
 
     const QString destination = m_home + QStringLiteral("/Apps/Keyzel95/");
     EXPECT_EQ(Form1->FDstPath, destination);
-    EXPECT_EQ(script.texts, QStringList{QStringLiteral("InstallationComplete")});
+    EXPECT_EQ(script.texts, QStringList{completion(destination)});
     for (const QString &name : std::as_const(Form1->FFileNames))
         EXPECT_EQ(readFile(destination + name), "content of " + name.toUtf8()) << name.toStdString();
     EXPECT_TRUE(QFileInfo(destination + QStringLiteral("Keyzel95")).isExecutable());
     EXPECT_EQ(QDir(destination).entryList(QDir::Files | QDir::Hidden).size(), 6);
+    // The desktop knows it: the entry starts the copy just made, the icon is beside the theme's.
+    const QString data = m_home + QStringLiteral("/.local/share/");
+    const QString entry = QString::fromUtf8(readFile(data + QStringLiteral("applications/" KEYZEL_APP_ID ".desktop")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"") + destination + QStringLiteral("Keyzel95\"\n"))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"") + QCoreApplication::applicationFilePath()
+                               + QStringLiteral("\" --uninstall \"") + destination + QStringLiteral("\"\n")))
+        << entry.toStdString();
+    EXPECT_TRUE(readFile(data + QStringLiteral("icons/hicolor/scalable/apps/" KEYZEL_APP_ID ".svg")).startsWith("<?xml"));
 }
 
 TEST_F(InstallerFlow, tooLittleSpaceBringsTheDialogBack)
@@ -274,7 +289,7 @@ TEST_F(InstallerFlow, tooLittleSpaceBringsTheDialogBack)
     expectInstallerEnds(script);
     EXPECT_EQ(script.texts,
               (QStringList{QStringLiteral("Insufficient disk space on drive ") + platform::mountPoint(m_home),
-                           QStringLiteral("InstallationComplete")}));
+                           completion(destination)}));
     EXPECT_EQ(readFile(destination + QStringLiteral("Install.txt")), "content of Install.txt");
 }
 
@@ -375,6 +390,6 @@ TEST_F(InstallerFlow, browseSetsTheDestinationAndReopensWhereItWasLeft)
         .inDialog([] { click(PathsDialog->NextButton); })
         .answer(QStringLiteral("OK"));
     expectInstallerEnds(script);
-    EXPECT_EQ(script.texts, QStringList{QStringLiteral("InstallationComplete")});
+    EXPECT_EQ(script.texts, QStringList{completion(chosen + QLatin1Char('/'))});
     EXPECT_EQ(readFile(chosen + QStringLiteral("/Keyzel95.wri")), "content of Keyzel95.wri");
 }

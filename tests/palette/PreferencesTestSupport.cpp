@@ -1,5 +1,7 @@
 #include "PreferencesTestSupport.h"
 
+#include "SettingsLocation.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -56,7 +58,10 @@ RefusedWrites::RefusedWrites(Refusal kind, TMainForm &form, const ProgramDir &di
     , m_dir(dir)
     , m_programDir(form.FProgramDir)
     , m_iniFileName(form.FIniFileName)
+    , m_configHome(qgetenv("XDG_CONFIG_HOME"))
 {
+    // A folder below a plain file cannot be made.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.file(QStringLiteral("Keyzel95.ini/config"))));
     if (kind == Refusal::FolderIsAFile) {
         form.FProgramDir = dir.file(QStringLiteral("Keyzel95.ini")) + QLatin1Char('/');
         form.FIniFileName = form.FProgramDir + QStringLiteral("Keyzel95.ini");
@@ -73,12 +78,18 @@ RefusedWrites::RefusedWrites(Refusal kind, TMainForm &form, const ProgramDir &di
 
 RefusedWrites::~RefusedWrites()
 {
+    qputenv("XDG_CONFIG_HOME", m_configHome);
     if (m_kind == Refusal::FolderIsAFile) {
         m_form.FProgramDir = m_programDir;
         m_form.FIniFileName = m_iniFileName;
     } else {
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_dir.path()});
     }
+}
+
+QString RefusedWrites::path() const
+{
+    return userSettingsFile();
 }
 
 QByteArray RefusedWrites::guarded() const

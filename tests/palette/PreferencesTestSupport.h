@@ -38,7 +38,8 @@ enum class Refusal {
     FolderIsAFile,   // the settings path runs through a regular file
 };
 
-// While it lives, the platform refuses every write of the main window's settings file.
+// While it lives, the platform refuses every write of the main window's settings file: the
+// program folder's cannot be written, so writes turn to the user's copy, which cannot be made.
 class RefusedWrites
 {
 public:
@@ -49,8 +50,8 @@ public:
 
     // False when the folder could not be made immutable here.
     bool available() const { return m_available; }
-    // The file the writes are refused for.
-    QString path() const { return m_form.FIniFileName; }
+    // The file the writes are refused for: the user's copy.
+    QString path() const;
     // The settings file's bytes (with FolderIsAFile, it is the file posing as the folder).
     QByteArray guarded() const;
 
@@ -60,6 +61,7 @@ private:
     const ProgramDir &m_dir;
     QString m_programDir;
     QString m_iniFileName;
+    QByteArray m_configHome;
     bool m_available = false;
 };
 
