@@ -78,14 +78,20 @@ std::optional<int> CommandLine::processMain(int argc, char **argv, const Check &
 {
     if (argc <= 1)
         return std::nullopt;
-    // A core application object only: help and errors need no display. It is gone before the
-    // program makes its own.
-    const QCoreApplication core(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString version = programFileVersion(QStringLiteral("/proc/self/exe"));
     QString out;
     QString err;
-    const std::optional<int> status = process(QCoreApplication::arguments(),
-                                              programFileVersion(QCoreApplication::applicationFilePath()),
-                                              &out, &err, check);
+    // No application object while the program may go on: once one has been destroyed, Qt's
+    // nested event loops, and with them every modal window, return at once.
+    std::optional<int> status = process(arguments, version, &out, &err, check);
+    if (!status)
+        return std::nullopt;
+    // Ending here: a core application object lets the help name the program as it was started.
+    const QCoreApplication core(argc, argv);
+    status = process(arguments, version, &out, &err, check);
     std::fputs(out.toLocal8Bit().constData(), stdout);
     std::fputs(err.toLocal8Bit().constData(), stderr);
     return status;

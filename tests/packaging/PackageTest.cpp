@@ -184,3 +184,30 @@ TEST(DebianPackage, dependsOnItsLibrariesAndInstallsWithDpkg)
     // Stripped for the package: far smaller than the build's program with its debugging data.
     EXPECT_LT(QFileInfo(root + u8("/usr/libexec/keyzel95/Keyzel95")).size(), QFileInfo(u8(KEYZEL_PROGRAM)).size());
 }
+
+TEST(CommandLineRun, helpNamesTheProgramWithoutADisplay)
+{
+    const Outcome help = run(u8(KEYZEL_PROGRAM), {u8("--help")}, {u8("QT_QPA_PLATFORM=xcb")});
+    EXPECT_EQ(help.status, 0) << help.err.toStdString();
+    EXPECT_TRUE(help.out.startsWith(u8("Usage: " KEYZEL_PROGRAM " [options]\n"))) << help.out.toStdString();
+    const Outcome wrong = run(u8(KEYZEL_PROGRAM), {u8("--frobnicate")}, {u8("QT_QPA_PLATFORM=xcb")});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, QString());
+    EXPECT_TRUE(wrong.err.contains(u8("Unknown option 'frobnicate'."))) << wrong.err.toStdString();
+}
+
+TEST(CommandLineRun, qtOptionsLeaveModalWindowsWaiting)
+{
+    // Without its settings file the program shows a message box and waits for the user; a parse
+    // of the command line must not leave Qt's modal loops returning at once.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath(u8("Keyzel95"));
+    ASSERT_TRUE(QFile::copy(u8(KEYZEL_PROGRAM), program));
+    QProcess process;
+    process.start(program, {u8("-platform"), u8("offscreen")});
+    ASSERT_TRUE(process.waitForStarted());
+    EXPECT_FALSE(process.waitForFinished(3000)) << "ended without waiting, status " << process.exitCode();
+    process.kill();
+    process.waitForFinished();
+}
