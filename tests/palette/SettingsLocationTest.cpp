@@ -2,6 +2,7 @@
 #include "IniFile.h"
 #include "Locks.h"
 #include "SettingsLocation.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,24 +12,14 @@
 #include <gtest/gtest.h>
 
 using testsupport::Locks;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 namespace {
 
 QString u8(const char *text)
 {
     return QString::fromUtf8(text);
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // A shipped file as a person might have edited it: a comment, a Windows-1252 letter, CR LF.
@@ -91,12 +82,12 @@ TEST_P(SettingsLocation, readsAndWritesGoWhereTheyCan)
     const QString shipped = program + u8("Keyzel95.ini");
     ASSERT_TRUE(QDir().mkpath(program));
     const QString config = root.filePath(c.userPossible ? u8("config") : u8("plain/config"));
-    ASSERT_TRUE(writeFile(root.filePath(u8("plain")), "a file, not a folder"));
+    ASSERT_TRUE(writeBytes(root.filePath(u8("plain")), "a file, not a folder"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     const QString user = config + u8("/Keyzel95/Keyzel95.ini");
     if (c.user) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(user).path()));
-        ASSERT_TRUE(writeFile(user, userBytes));
+        ASSERT_TRUE(writeBytes(user, userBytes));
     }
 
     Locks locks;
@@ -108,7 +99,7 @@ TEST_P(SettingsLocation, readsAndWritesGoWhereTheyCan)
             GTEST_SKIP() << "mount not permitted here";
     } else {
         if (c.shipped) {
-            ASSERT_TRUE(writeFile(shipped, shippedBytes));
+            ASSERT_TRUE(writeBytes(shipped, shippedBytes));
         }
         if (c.lock == Lock::ImmutableFolder && !locks.setAttribute(program, u8("+i")))
             GTEST_SKIP() << "chattr +i not permitted here";
@@ -131,12 +122,12 @@ TEST_P(SettingsLocation, readsAndWritesGoWhereTheyCan)
     EXPECT_EQ(settingsFileToRead(program), c.write == Where::Refused ? shipped : path(c.write));
 
     if (c.shipped && c.write != Where::Shipped) {
-        EXPECT_EQ(readFile(shipped), shippedBytes);
+        EXPECT_EQ(readBytes(shipped), shippedBytes);
     }
     if (c.userAfterWrite.isEmpty()) {
         EXPECT_FALSE(QFileInfo::exists(user));
     } else {
-        EXPECT_EQ(readFile(user), c.userAfterWrite);
+        EXPECT_EQ(readBytes(user), c.userAfterWrite);
         EXPECT_TRUE(QFileInfo(user).isWritable());
     }
 }

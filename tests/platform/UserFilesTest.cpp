@@ -1,5 +1,6 @@
 #include "FileWrite.h"
 #include "Locks.h"
+#include "TestFiles.h"
 #include "WriteAccess.h"
 #include "XdgFolders.h"
 
@@ -14,6 +15,9 @@
 #include <sys/stat.h>
 
 using testsupport::Locks;
+using testsupport::readBytes;
+using testsupport::writeBytes;
+using testsupport::ScopedEnv;
 
 namespace {
 
@@ -22,46 +26,10 @@ QString u8(const char *text)
     return QString::fromUtf8(text);
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 QStringList listing(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
-
-// Sets an environment variable for one scope.
-class Environment
-{
-public:
-    Environment(const char *name, const std::optional<QByteArray> &value)
-        : m_name(name)
-        , m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~Environment() { set(m_old); }
-
-private:
-    void set(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
 
 } // namespace
 
@@ -69,24 +37,24 @@ TEST(XdgFolders, variablesAreTakenOnlyWhenAbsolute)
 {
     struct Case
     {
-        std::optional<QByteArray> value;
-        bool taken; // else the default under the home folder
+        QString value; // null: unset
+        bool taken;    // else the default under the home folder
     };
     const Case cases[] = {
-        {std::nullopt, false},
-        {QByteArray(""), false},
-        {QByteArray("relative/dir"), false},
-        {QByteArray("/abs/dir"), true},
-        {QByteArray("/abs/dir/"), true},
+        {QString(), false},
+        {u8(""), false},
+        {u8("relative/dir"), false},
+        {u8("/abs/dir"), true},
+        {u8("/abs/dir/"), true},
     };
-    const Environment home("HOME", QByteArray("/home/someone"));
+    const ScopedEnv home("HOME", u8("/home/someone"));
     for (const Case &c : cases) {
-        const Environment data("XDG_DATA_HOME", c.value);
-        const Environment config("XDG_CONFIG_HOME", c.value);
+        const ScopedEnv data("XDG_DATA_HOME", c.value);
+        const ScopedEnv config("XDG_CONFIG_HOME", c.value);
         EXPECT_EQ(platform::dataHome(), c.taken ? u8("/abs/dir/") : u8("/home/someone/.local/share/"))
-            << c.value.value_or("<unset>").constData();
+            << c.value.toStdString();
         EXPECT_EQ(platform::configHome(), c.taken ? u8("/abs/dir/") : u8("/home/someone/.config/"))
-            << c.value.value_or("<unset>").constData();
+            << c.value.toStdString();
     }
 }
 
@@ -107,25 +75,25 @@ const ReplaceCase replaceCases[] = {
     {"newFileInPlainFolder", [](const QString &f, Locks &) { return f + u8("/Keyzel95.ini"); }, true},
     {"fileInPlainFolder",
      [](const QString &f, Locks &) {
-         writeFile(f + u8("/Keyzel95.ini"), settings);
+         writeBytes(f + u8("/Keyzel95.ini"), settings);
          return f + u8("/Keyzel95.ini");
      },
      true},
     {"immutableFile",
      [](const QString &f, Locks &locks) {
-         writeFile(f + u8("/Keyzel95.ini"), settings);
+         writeBytes(f + u8("/Keyzel95.ini"), settings);
          return locks.setAttribute(f + u8("/Keyzel95.ini"), u8("+i")) ? f + u8("/Keyzel95.ini") : QString();
      },
      false},
     {"appendOnlyFile",
      [](const QString &f, Locks &locks) {
-         writeFile(f + u8("/Keyzel95.ini"), settings);
+         writeBytes(f + u8("/Keyzel95.ini"), settings);
          return locks.setAttribute(f + u8("/Keyzel95.ini"), u8("+a")) ? f + u8("/Keyzel95.ini") : QString();
      },
      false},
     {"immutableFolder",
      [](const QString &f, Locks &locks) {
-         writeFile(f + u8("/Keyzel95.ini"), settings);
+         writeBytes(f + u8("/Keyzel95.ini"), settings);
          return locks.setAttribute(f, u8("+i")) ? f + u8("/Keyzel95.ini") : QString();
      },
      false},
@@ -136,7 +104,7 @@ const ReplaceCase replaceCases[] = {
      false},
     {"folderIsAFile",
      [](const QString &f, Locks &) {
-         writeFile(f + u8("/plain"), "data");
+         writeBytes(f + u8("/plain"), "data");
          return f + u8("/plain/Keyzel95.ini");
      },
      false},
@@ -172,12 +140,12 @@ TEST_P(CanReplaceFile, triesForRealAndLeavesNothingBehind)
     if (path.isEmpty())
         GTEST_SKIP() << "cannot make such a place here (needs root's chattr or mount)";
     const QStringList before = listing(folder);
-    const QByteArray content = QFileInfo(path).isFile() ? readFile(path) : QByteArray();
+    const QByteArray content = QFileInfo(path).isFile() ? readBytes(path) : QByteArray();
 
     EXPECT_EQ(platform::canReplaceFile(path), GetParam().expected);
     EXPECT_EQ(listing(folder), before);
     if (QFileInfo(path).isFile()) {
-        EXPECT_EQ(readFile(path), content);
+        EXPECT_EQ(readBytes(path), content);
     }
 }
 
@@ -190,20 +158,20 @@ TEST(WriteWholeFile, replacesFileOrLinkWholeAndReportsRefusal)
     ASSERT_TRUE(root.isValid());
     const QString target = root.filePath(u8("entry.desktop"));
     const QString elsewhere = root.filePath(u8("elsewhere"));
-    ASSERT_TRUE(writeFile(elsewhere, "keep me"));
+    ASSERT_TRUE(writeBytes(elsewhere, "keep me"));
 
     // A new file, then a link in its place: the link is replaced, what it pointed at is kept.
     QString error;
     ASSERT_TRUE(platform::writeWholeFile(target, "first", &error)) << error.toStdString();
-    EXPECT_EQ(readFile(target), "first");
+    EXPECT_EQ(readBytes(target), "first");
     EXPECT_EQ(QFile::permissions(target) & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
               | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
     ASSERT_TRUE(QFile::remove(target));
     ASSERT_TRUE(QFile::link(elsewhere, target));
     ASSERT_TRUE(platform::writeWholeFile(target, "second", &error)) << error.toStdString();
     EXPECT_FALSE(QFileInfo(target).isSymLink());
-    EXPECT_EQ(readFile(target), "second");
-    EXPECT_EQ(readFile(elsewhere), "keep me");
+    EXPECT_EQ(readBytes(target), "second");
+    EXPECT_EQ(readBytes(elsewhere), "keep me");
 
     // A folder below a plain file: refused with a reason, nothing made.
     error.clear();
