@@ -27,6 +27,9 @@ class DirectPasteTest(desktoptest.DesktopTest):
         app.start_past_about()
         palette = app.choose_language("Direct")
 
+        keyboard = desktoptest.Keyboard(display.name)
+        self.addCleanup(keyboard.close)
+        users_mapping = keyboard.mapping()
         display.set_clipboard("before")
         display.keys("alt+m", "d")
         wait_for("the clipboard to be emptied", lambda: display.clipboard() == "", 5)
@@ -37,9 +40,9 @@ class DirectPasteTest(desktoptest.DesktopTest):
         display.run("xdotool", "windowactivate", str(target.window))
         app.wait_active(target.window)
         display.set_clipboard("kept")
-        keyboard = desktoptest.Keyboard(display.name)
-        self.addCleanup(keyboard.close)
+        # The keys' characters are bound to spare key codes for as long as the mode lasts.
         mapping = keyboard.mapping()
+        self.assertNotEqual(mapping, users_mapping)
         focus_outs = target.state()["focus_outs"]
 
         x, y, width, height = display.client_rect(palette)
@@ -58,12 +61,13 @@ class DirectPasteTest(desktoptest.DesktopTest):
         self.assertEqual(display.active_window(), target.window)
         self.assertEqual(display.clipboard(), "kept")
         self.assertEqual(keyboard.pressed(), [], "keys are left pressed")
-        self.assertEqual(keyboard.mapping(), mapping, "the key map was not restored")
+        self.assertEqual(keyboard.mapping(), mapping, "clicks changed the key map")
 
         # Back to single characters: the keys put their character on the clipboard again.
         display.click(palette, 8, 6)
         display.keys("s")
         wait_for("the palette to take the focus again", lambda: display.accepts_focus(palette))
+        wait_for("the user's key map back", lambda: keyboard.mapping() == users_mapping, 5)
         display.click(palette, 22, menu + 22)
         wait_for("é on the clipboard", lambda: display.clipboard() == "é", 5)
         self.assertEqual(target.state()["text"], "éüß€😀e\u0301")

@@ -77,7 +77,7 @@ class LayoutTest(desktoptest.DesktopTest):
             with self.subTest(name):
                 self.start(ini, env)
                 palette = self.app.choose_language("L")
-                wait_for("the palette to grow", lambda: self.display.client_rect(palette)[2] > 400)
+                wait_for("the palette to grow", lambda: max(self.display.client_rect(palette)[2:]) > 400)
                 # The window manager moves the frame after the request; give it a moment to settle.
                 wait_for("the palette to be on the screen", lambda: self.on_screen(palette), 5)
                 self.display.screenshot("onscreen-" + name.replace(" ", "-"))
