@@ -89,9 +89,18 @@ class Display:
         self.env.update({"DISPLAY": self.name, "XDG_RUNTIME_DIR": self.runtime, "NO_AT_BRIDGE": "1",
                          "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
         if window_manager:
-            self.start(["openbox", "--sm-disable"])
-            wait_for("openbox to manage the screen",
-                     lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 30)
+            log = open(os.path.join(self.runtime, "openbox.txt"), "w+")
+            self.start(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT)
+            try:
+                wait_for("openbox to manage the screen",
+                         lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 30)
+            except AssertionError:
+                log.seek(0)
+                print(f"openbox on {self.name}: {log.read()}; xdpyinfo: {self.run('xdpyinfo')[:300]}")
+                self.close()
+                raise
+            finally:
+                log.close()
 
     def start(self, argv, env=None, **kwargs):
         kwargs.setdefault("stdout", subprocess.DEVNULL)
