@@ -3,11 +3,13 @@ beside `xdotool type` of the same text into the same field, interleaved in one r
 
     directpaste.py <Keyzel95> [runs]
 
-Both sides start one xdotool process (the click, or the typing), so the difference is the
-palette's own share. Uses the desktop tests' driver: a private Xvfb with openbox.
+Both sides start one xdotool process (the click with the pointer already on the key, or the
+typing) and are timed from its start to the text's arrival, so the difference is the palette's
+own share. Uses the desktop tests' driver: a private Xvfb with openbox.
 """
 import os
 import statistics
+import subprocess
 import sys
 import time
 
@@ -24,6 +26,15 @@ def arrival(target, expected, timeout=10.0):
             raise RuntimeError(f"{expected!r} did not arrive; the field holds {target.state().get('text')!r}")
         time.sleep(0.0005)
     return time.monotonic()
+
+
+def timed(display, argv, target, expected):
+    """Seconds from starting argv to expected in the field."""
+    start = time.monotonic()
+    process = subprocess.Popen(argv, env=display.env)
+    arrived = arrival(target, expected)
+    process.wait(timeout=10)
+    return arrived - start
 
 
 def main():
@@ -47,13 +58,10 @@ def main():
             click, typed = [], []
             for _ in range(runs):
                 before = target.state().get("text", "")
-                start = time.monotonic()
-                display.click(window, index * 45 + 22, menu + 22)
-                click.append(arrival(target, before + text) - start)
-                before += text
-                start = time.monotonic()
-                display.run("xdotool", "type", text, check=True)
-                typed.append(arrival(target, before + text) - start)
+                display.run("xdotool", "mousemove", "--window", str(window), str(index * 45 + 22), str(menu + 22),
+                            check=True)
+                click.append(timed(display, ["xdotool", "click", "--delay", "0", "1"], target, before + text))
+                typed.append(timed(display, ["xdotool", "type", text], target, before + text + text))
             shown = text.encode("unicode_escape").decode() if len(text) > 1 else text
             print(f"{shown:8} {statistics.median(click) * 1000:14.1f} {statistics.median(typed) * 1000:14.1f}")
         palette.close()
