@@ -46,7 +46,14 @@ def wait_for(what, probe, timeout=10.0, describe=None):
 
 
 def x_server_startable():
-    return shutil.which("Xvfb") is not None
+    """None, or why no X server can be started here."""
+    if shutil.which("Xvfb") is None:
+        return "Xvfb is not installed"
+    try:
+        Display(window_manager=False).close()
+    except (OSError, RuntimeError) as error:
+        return str(error)
+    return None
 
 
 class Display:
@@ -354,7 +361,8 @@ class DesktopTest(unittest.TestCase):
 
 
 def main():
-    if not x_server_startable():
-        print("SKIPPED: no X server can be started here (Xvfb is not installed)")
+    reason = x_server_startable()
+    if reason:
+        print(f"SKIPPED: no X server can be started here ({reason})")
         raise SystemExit(SKIPPED)
     unittest.main(verbosity=2)
