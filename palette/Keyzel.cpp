@@ -98,7 +98,7 @@ TMainForm::TMainForm(const QString &programDir)
         Key(n);
 
     ModeMenuItem = menuBar()->addMenu(QStringLiteral("&Mode"));
-    auto addItem = [this](QMenu *menu, const char *name, const QString &caption) {
+    auto addItem = [](QMenu *menu, const char *name, const QString &caption) {
         QAction *item = menu->addAction(caption);
         item->setObjectName(QLatin1String(name));
         return item;
