@@ -23,5 +23,9 @@ echo
 build/bench/palette_bench "$runs"
 
 echo
+echo "== Direct Paste: key click to the text in another program's field"
+/usr/bin/python3 bench/directpaste.py build/stage/Keyzel95 "$runs"
+
+echo
 echo "== Settings file"
 build/bench/ini_file_bench

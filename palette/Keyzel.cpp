@@ -3,8 +3,10 @@
 #include "CharNames.h"
 #include "CommaText.h"
 #include "DAbout.h"
+#include "DirectTyping.h"
 #include "Error.h"
 #include "Graphemes.h"
+#include "Guarded.h"
 #include "HelpViewer.h"
 #include "IniFile.h"
 #include "KeyLayout.h"
@@ -15,6 +17,7 @@
 #include "ProgramIcon.h"
 #include "SettingsLocation.h"
 #include "SpinEdit.h"
+#include "WindowManagement.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -34,6 +37,7 @@ void placeAtScreenCentre(QWidget *window)
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
     }
+    platform::keepOnScreen(window);
 }
 
 KeyButton::KeyButton(int number, QWidget *parent)
@@ -76,6 +80,7 @@ TMainForm::TMainForm(const QString &programDir)
     : FProgramDir(programDir)
 {
     setObjectName(QStringLiteral("MainForm"));
+    platform::setMainWindow(this);
     setWindowTitle(QStringLiteral("Keyzel95"));
     setWindowIcon(platform::programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -94,7 +99,7 @@ TMainForm::TMainForm(const QString &programDir)
         Key(n);
 
     ModeMenuItem = menuBar()->addMenu(QStringLiteral("&Mode"));
-    auto addItem = [this](QMenu *menu, const char *name, const QString &caption) {
+    auto addItem = [](QMenu *menu, const char *name, const QString &caption) {
         QAction *item = menu->addAction(caption);
         item->setObjectName(QLatin1String(name));
         return item;
@@ -133,6 +138,7 @@ TMainForm::TMainForm(const QString &programDir)
     connect(AboutMenuItem, &QAction::triggered, this, &TMainForm::AboutMenuItemClick);
     connect(Options1, &QAction::triggered, this, &TMainForm::Options1Click);
     connect(Font, &QAction::triggered, this, &TMainForm::FontClick);
+    connect(ModeMenuItem, &QMenu::aboutToShow, this, platform::guarded([this] { offerDirectPaste(); }));
 
     RichEdit1.setText(QStringLiteral("0"));
 
@@ -157,6 +163,7 @@ KeyButton *TMainForm::Key(int n)
 {
     while (FKeys.size() < n) {
         auto *key = new KeyButton(FKeys.size() + 1, FClient);
+        key->setFocusPolicy(directPasteActive() ? Qt::NoFocus : Qt::StrongFocus);
         connect(key, &QPushButton::clicked, this, [this, key] { Button1Click(key); });
         connect(key, &KeyButton::arrowPressed, this, &TMainForm::MoveFocus);
         FKeys.append(key);
@@ -303,7 +310,7 @@ void TMainForm::ChangeKeySize(int value)
 
 QSize TMainForm::ClientSizeFor(int width, int height) const
 {
-    return QSize(clampWindowSide(width), qMin(clampWindowSide(height), maxWindowSide - menuBar()->sizeHint().height()));
+    return QSize(qMax(clampWindowSide(width), narrowestClientWidth()), qMin(clampWindowSide(height), maxWindowSide - menuBar()->sizeHint().height()));
 }
 
 void TMainForm::SetClientSize(int width, int height)
@@ -314,6 +321,7 @@ void TMainForm::SetClientSize(int width, int height)
         return;
     FClient->setFixedSize(clientSize);
     setFixedSize(clientSize.width(), clientSize.height() + menuHeight);
+    platform::keepOnScreen(this);
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
@@ -352,7 +360,9 @@ void TMainForm::MoveFocus(KeyButton *from, int qtKey)
 void TMainForm::Button1Click(KeyButton *key)
 {
     const QString ch = key->character();
-    if (FMode == 1) {
+    if (directPasteActive()) {
+        platform::typeText(ch, FKeyChars);
+    } else if (FMode == 1) {
         if (FRichText) {
             RichEdit1.setText(RichEdit1.text() + ch);
             RichCopy();
@@ -385,6 +395,7 @@ void TMainForm::SingleCharClick()
     MultipleChar->setChecked(false);
     DirectPaste->setChecked(false);
     FMode = 0;
+    followMode();
     platform::clearClipboard();
 }
 
@@ -394,6 +405,7 @@ void TMainForm::MultipleCharClick()
     MultipleChar->setChecked(true);
     DirectPaste->setChecked(false);
     FMode = 1;
+    followMode();
     platform::clearClipboard();
     RichEdit1.clear();
 }
@@ -404,6 +416,7 @@ void TMainForm::DirectPasteClick()
     MultipleChar->setChecked(false);
     DirectPaste->setChecked(true);
     FMode = 2;
+    followMode();
     platform::clearClipboard();
 }
 
@@ -455,15 +468,9 @@ void TMainForm::FontClick()
 
 void TMainForm::KeeponTopClick()
 {
-    // Changing the flags of a shown window re-creates and hides it: put it back where it was.
     const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    const QPoint place = pos();
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, !onTop);
+    platform::changeWindowFlag(this, Qt::WindowStaysOnTopHint, !onTop);
     KeeponTop->setChecked(!onTop);
-    move(place);
-    if (shown)
-        show();
 }
 
 void TMainForm::HelpMenuIItemClick()

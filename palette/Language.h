@@ -22,6 +22,9 @@ public:
 
     void OKBtnClick();
     void CancelBtnClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 extern TLanguageDlg *LanguageDlg;
