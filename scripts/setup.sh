@@ -9,9 +9,10 @@ packages=(
   libgtest-dev libgmock-dev libicu-dev
   libxcb1-dev fonts-dejavu-core fonts-liberation2
 )
-# The run command also needs a display; the benchmarks need Xvfb and xdotool.
+# The run command also needs a display; the benchmarks need Xvfb and xdotool; the rich-text test
+# reads our clipboard documents back with LibreOffice where it is installed.
 if [ "${1:-}" = "--with-display-tools" ]; then
-  packages+=(xvfb x11-utils xdotool xclip imagemagick clang libclang-rt-14-dev)
+  packages+=(xvfb x11-utils xdotool xclip imagemagick clang libclang-rt-14-dev libreoffice-writer-nogui)
 fi
 
 missing=()
