@@ -241,7 +241,8 @@ QRect keyRect(int left, int top, int keySize)
 
 QFont keyFont(const QString &fontName, int fontSize)
 {
-    QFont font(fontName);
+    // One family, whatever the name holds: QFont(name) would read a comma as a list.
+    QFont font(QStringList{fontName});
     font.setPointSize(keyFontPointSize(fontSize));
     return font;
 }
@@ -438,13 +439,14 @@ void TMainForm::FontClick()
     FFontSize = FontDialog1->fontSize();
     ChangeKeySize(std::abs(FontDialog1->fontHeight()));
     PaintKeys();
-    if (!platform::confirmBox(QStringLiteral("Would you like this to be the default font for this language?")))
-        return;
-    // Such a record would replace the language list or a preference.
-    if (sharesFixedKey(FLanguage)) {
+    // Such a record would replace the language list or a preference, or cannot be a key of the
+    // settings file at all: say so instead of offering to save it.
+    if (!canHoldFontRecord(FLanguage)) {
         platform::informationBox(QStringLiteral("Cannot save a font for a language named ") + FLanguage);
         return;
     }
+    if (!platform::confirmBox(QStringLiteral("Would you like this to be the default font for this language?")))
+        return;
     platform::IniFile(FIniFileName)
         .writeString(SettingsSection, FLanguage, languageRecordText(FKeyChars, FColumns, FFontName, FFontSize));
 }
