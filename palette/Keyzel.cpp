@@ -1,10 +1,12 @@
 #include "Keyzel.h"
 
+#include "Accessibility.h"
 #include "CharNames.h"
 #include "CommaText.h"
 #include "DAbout.h"
 #include "Error.h"
 #include "Graphemes.h"
+#include "Guarded.h"
 #include "HelpViewer.h"
 #include "IniFile.h"
 #include "KeyLayout.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 
@@ -66,9 +69,30 @@ void KeyButton::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         emit arrowPressed(this, event->key());
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter presses the key as Space does; holding it down presses it once.
+        if (!event->isAutoRepeat())
+            animateClick();
+        break;
     default:
         QPushButton::keyPressEvent(event);
     }
+}
+
+void KeyButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    platform::runGuarded([&] {
+        if (!hasFocus())
+            return;
+        // The style's own focus mark is faint on a key this size: a ring in the highlight colour.
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const int inset = focusRingWidth / 2;
+        painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+    });
 }
 
 TMainForm::TMainForm(const QString &programDir)
@@ -87,6 +111,8 @@ TMainForm::TMainForm(const QString &programDir)
     white.setColor(QPalette::Window, Qt::white);
     FClient->setPalette(white);
     FClient->installEventFilter(this);
+    // Spare keys wait hidden for a longer language; screen readers see the keys in use only.
+    platform::listShownChildrenOnly(FClient);
     setCentralWidget(FClient);
 
     for (int n = 1; n <= 40; ++n)
