@@ -8,9 +8,11 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libicu-dev
   libxcb1-dev fonts-dejavu-core fonts-liberation2
+  # the accessibility test reads the windows over AT-SPI on an X server and session bus of its own
+  xvfb dbus at-spi2-core python3-pyatspi
 )
-# The run command also needs a display; the benchmarks need Xvfb and xdotool; the rich-text test
-# reads our clipboard documents back with LibreOffice where it is installed.
+# The run command also needs a display; the benchmarks need Xvfb and xdotool; the rich-text test reads
+# our clipboard documents back with LibreOffice where it is installed.
 if [ "${1:-}" = "--with-display-tools" ]; then
   packages+=(xvfb x11-utils xdotool xclip imagemagick clang libclang-rt-14-dev libreoffice-writer-nogui)
 fi
