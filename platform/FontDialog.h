@@ -8,9 +8,9 @@ namespace platform {
 // one showing is selected again at the next unless the caller changes the family, which keeps
 // the weight and slant but not the face. Until a face is chosen the dialog opens on the one the
 // font gets (the family's regular face for the upright normal weight), or for a family that is
-// not installed on its substitute's. The font's size is
-// held as a height in pixels and read back in points at the screen's logical resolution (see
-// FontSize.h). Only installed families can be chosen; underline and strike-out are not offered.
+// not installed on its substitute's. The font's size is held as a height in pixels and read back
+// in points at the screen's logical resolution (see FontSize.h). Only installed families can be
+// chosen; underline and strike-out are not offered.
 class FontDialog : public QFontDialog
 {
     Q_OBJECT
