@@ -1,5 +1,7 @@
 #include "DAbout.h"
 
+#include "Contrast.h"
+#include "Guarded.h"
 #include "Keyzel.h"
 #include "ProgramIcon.h"
 #include "ShellOpen.h"
@@ -50,9 +52,7 @@ TAbout::TAbout(QWidget *parent)
     Label4 = addText("Label4", QStringLiteral("www.qsl.example.com"), 34, 200);
     StaticText10 = addText("StaticText10", QStringLiteral("email: info@qsl.example.com"), 26, 219);
 
-    QPalette link = Label4->palette();
-    link.setColor(QPalette::WindowText, Qt::blue);
-    Label4->setPalette(link);
+    ShowLinkReadably();
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->installEventFilter(this);
 
@@ -85,6 +85,25 @@ void TAbout::Button1Click()
 void TAbout::Label4Click()
 {
     platform::shellOpen(Label4->text());
+}
+
+void TAbout::ShowLinkReadably()
+{
+    // The desktop's link colour (blue in a light theme), lightened or darkened where a theme's
+    // own would be hard to read on the box.
+    QPalette link = Label4->palette();
+    link.setColor(QPalette::WindowText,
+                  platform::withContrast(palette().color(QPalette::Link), palette().color(backgroundRole()), 4.5));
+    Label4->setPalette(link);
+}
+
+void TAbout::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    platform::runGuarded([&] {
+        if (event->type() == QEvent::PaletteChange)
+            ShowLinkReadably();
+    });
 }
 
 void TAbout::keyPressEvent(QKeyEvent *event)

@@ -33,11 +33,14 @@ public:
     void Label4Click();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
+    // Shows the link in the desktop's link colour, made readable on the box where needed.
+    void ShowLinkReadably();
 };
 
 extern TAbout *About;

@@ -1,5 +1,6 @@
 #include "Keyzel.h"
 
+#include "Accessibility.h"
 #include "CharNames.h"
 #include "CommaText.h"
 #include "DAbout.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 
@@ -71,9 +73,30 @@ void KeyButton::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         emit arrowPressed(this, event->key());
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter presses the key as Space does; holding it down presses it once.
+        if (!event->isAutoRepeat())
+            animateClick();
+        break;
     default:
         QPushButton::keyPressEvent(event);
     }
+}
+
+void KeyButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    platform::runGuarded([&] {
+        if (!hasFocus())
+            return;
+        // The style's own focus mark is faint on a key this size: a ring in the highlight colour.
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const int inset = focusRingWidth / 2;
+        painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+    });
 }
 
 TMainForm::TMainForm(const QString &programDir)
@@ -93,6 +116,8 @@ TMainForm::TMainForm(const QString &programDir)
     white.setColor(QPalette::Window, Qt::white);
     FClient->setPalette(white);
     FClient->installEventFilter(this);
+    // Spare keys wait hidden for a longer language; screen readers see the keys in use only.
+    platform::listShownChildrenOnly(FClient);
     setCentralWidget(FClient);
 
     for (int n = 1; n <= 40; ++n)
@@ -250,7 +275,8 @@ QRect keyRect(int left, int top, int keySize)
 
 QFont keyFont(const QString &fontName, int fontSize)
 {
-    QFont font(fontName);
+    // One family, whatever the name holds: QFont(name) would read a comma as a list.
+    QFont font(QStringList{fontName});
     font.setPointSize(keyFontPointSize(fontSize));
     return font;
 }
@@ -454,13 +480,14 @@ void TMainForm::FontClick()
     FFontSize = FontDialog1->fontSize();
     ChangeKeySize(std::abs(FontDialog1->fontHeight()));
     PaintKeys();
-    if (!platform::confirmBox(QStringLiteral("Would you like this to be the default font for this language?")))
-        return;
-    // Such a record would replace the language list or a preference.
-    if (sharesFixedKey(FLanguage)) {
+    // Such a record would replace the language list or a preference, or cannot be a key of the
+    // settings file at all: say so instead of offering to save it.
+    if (!canHoldFontRecord(FLanguage)) {
         platform::informationBox(QStringLiteral("Cannot save a font for a language named ") + FLanguage);
         return;
     }
+    if (!platform::confirmBox(QStringLiteral("Would you like this to be the default font for this language?")))
+        return;
     FIniFileName = settingsFileToWrite(FProgramDir);
     platform::IniFile(FIniFileName)
         .writeString(SettingsSection, FLanguage, languageRecordText(FKeyChars, FColumns, FFontName, FFontSize));

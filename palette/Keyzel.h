@@ -28,11 +28,15 @@ public:
     QString character() const { return m_character; }
     void setCharacter(const QString &character); // caption, tooltip and accessible name
 
+    // Width in pixels of the ring a focused key shows inside its edge.
+    static constexpr int focusRingWidth = 2;
+
 signals:
     void arrowPressed(KeyButton *key, int qtKey);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_number;

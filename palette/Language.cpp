@@ -40,6 +40,9 @@ TLanguageDlg::TLanguageDlg(QWidget *parent)
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setGeometry(24, 48, 249, 177);
     ListBox1->installEventFilter(this);
+    // The title names the list; Qt's list views take no name from a label, so it is given too.
+    title->setBuddy(ListBox1);
+    ListBox1->setAccessibleName(title->text());
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));

@@ -38,3 +38,22 @@ bool sharesFixedKey(const QString &language)
     return std::any_of(std::begin(fixedKeys), std::end(fixedKeys),
                        [&](const QString &key) { return platform::sameName(language, key); });
 }
+
+bool canHoldFontRecord(const QString &language)
+{
+    if (sharesFixedKey(language))
+        return false;
+    const auto breaksLines = [](QChar c) {
+        return c == u'\r' || c == u'\n' || c == u'\0' || c == QChar(0x85) || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+    };
+    if (language.contains(u'=') || std::any_of(language.cbegin(), language.cend(), breaksLines))
+        return false;
+    // The ends of the key the settings file sees: the spaces around a name are not part of it.
+    const auto notSpace = [](QChar c) { return c != u' '; };
+    const auto first = std::find_if(language.cbegin(), language.cend(), notSpace);
+    if (first == language.cend())
+        return true;
+    const QChar last = *std::find_if(language.crbegin(), language.crend(), notSpace);
+    return *first != u'[' && *first != u';' && *first != u'\t' && *first != u'\v' && last != u'\t' && last != u'\v';
+}

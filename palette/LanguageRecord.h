@@ -17,3 +17,9 @@ QString languageRecordText(const QString &keyChars, int columns, const QString &
 // "PasteFormat" (key names match as platform::sameName matches them), so that writing its record
 // would destroy the language list or a preference.
 bool sharesFixedKey(const QString &language);
+
+// Whether a font record can be saved under this language's name: the name shares no fixed key
+// (see sharesFixedKey) and platform::IniFile can write it as a key, that is, once the spaces at
+// either end are dropped it holds no '=', line break or NUL, does not start with '[' or ';', and
+// has no tab or vertical tab at either end.
+bool canHoldFontRecord(const QString &language);

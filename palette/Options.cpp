@@ -74,6 +74,8 @@ TOptionsForm::TOptionsForm(QWidget *parent)
     Label1 = new QLabel(QStringLiteral("Key size"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     placeFitting(Label1, 96, 140, 39, 13);
+    // The label names the spin edit for screen readers.
+    Label1->setBuddy(SpinEdit1);
 
     setTabOrder(PlainTextRadioButton, RichTextRadioButton);
     setTabOrder(RichTextRadioButton, OptionsOkButton);

@@ -3,6 +3,8 @@
 #include "FontSize.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -10,7 +12,7 @@ namespace platform {
 
 FontDialog::FontDialog(QWidget *parent)
     : QFontDialog(parent)
-    , m_font(QStringLiteral("Arial"))
+    , m_font(QStringList{QStringLiteral("Arial")})
     , m_height(-11)
 {
     // The platform's own dialog may offer effects and fonts of its own choosing.
@@ -27,7 +29,11 @@ FontDialog::FontDialog(QWidget *parent)
 
 void FontDialog::setFontName(const QString &name)
 {
-    m_font.setFamily(name);
+    if (name == m_font.family())
+        return;
+    // The face chosen before belongs to the old family; the weight and slant carry over.
+    m_font.setFamilies({name});
+    m_font.setStyleName(QString());
 }
 
 int FontDialog::fontSize() const
@@ -44,6 +50,16 @@ bool FontDialog::execute()
 {
     QFont shown = m_font;
     shown.setPointSize(qMax(1, fontSize())); // the dialog has no size below one point
+    // The dialog selects a face by its name and falls back to the family's first face, which
+    // can be any (DejaVu Sans lists "Oblique" first). Name the face the font actually gets: for
+    // a family that is not installed, the substitute's.
+    if (shown.styleName().isEmpty()) {
+        const QFontInfo used(shown);
+        if (QFontDatabase::styles(used.family()).contains(used.styleName())) {
+            shown.setFamilies({used.family()});
+            shown.setStyleName(used.styleName());
+        }
+    }
     setCurrentFont(shown);
     if (exec() != QDialog::Accepted)
         return false;

@@ -1,24 +1,49 @@
 #include "Graphemes.h"
 
-#include <QTextBoundaryFinder>
+#include "Error.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+#include <memory>
 
 namespace platform {
 
 namespace {
 
+// ICU's character break iterator follows the extended grapheme cluster rules of the Unicode
+// version ICU carries. Qt 6.4's own finder splits a regional-indicator pair that follows an
+// emoji or a symbol, so a flag would become two wrong keys. Making an iterator loads its rules;
+// one per thread is made once and pointed at each text in turn.
+icu::BreakIterator &characterBreaks()
+{
+    thread_local const std::unique_ptr<icu::BreakIterator> breaks = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || !made)
+            throw Error(QStringLiteral("Cannot load the character break rules: ") + QString::fromLatin1(u_errorName(status)));
+        return made;
+    }();
+    return *breaks;
+}
+
 // Calls f(start, length) for each grapheme cluster until f returns false.
 template<typename F>
 void forEachGrapheme(const QString &text, F f)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = finder.toNextBoundary();
-        if (end <= start)
-            end = text.size();
+    if (text.isEmpty())
+        return;
+    UErrorCode status = U_ZERO_ERROR;
+    UText *utext = utext_openUChars(nullptr, reinterpret_cast<const UChar *>(text.utf16()), text.size(), &status);
+    const std::unique_ptr<UText, decltype(&utext_close)> closer(utext, utext_close);
+    icu::BreakIterator &breaks = characterBreaks();
+    breaks.setText(utext, status);
+    if (U_FAILURE(status))
+        throw Error(QStringLiteral("Cannot split text into characters: ") + QString::fromLatin1(u_errorName(status)));
+    qsizetype start = breaks.first();
+    for (qsizetype end = breaks.next(); end != icu::BreakIterator::DONE; start = end, end = breaks.next()) {
         if (!f(start, end - start))
             return;
-        start = end;
     }
 }
 

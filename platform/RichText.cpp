@@ -144,9 +144,16 @@ QByteArray rtfDocument(const QString &text, const QString &fontFamily, int point
 {
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 ";
     appendRtfFontName(out, fontFamily);
-    out += ";}}\\pard\\plain\\f0";
+    out += ";}}\\pard\\plain";
+    // Readers pick a character's font by its script: right-to-left and complex scripts take the
+    // associated font set under \rtlch, East Asian text the one under \dbch, other text those
+    // under \hich and \loch. Each gets the one font and size, so that no script falls back to the
+    // reader's default.
+    const QByteArray halfPoints = QByteArray::number(2 * std::min(pointSize, maxPointSize));
+    const QByteArray associated = pointSize > 0 ? "\\af0\\afs" + halfPoints : QByteArray("\\af0");
+    out += "\\rtlch" + associated + "\\ltrch\\hich" + associated + "\\dbch" + associated + "\\loch\\f0";
     if (pointSize > 0)
-        out += "\\fs" + QByteArray::number(2 * std::min(pointSize, maxPointSize));
+        out += "\\fs" + halfPoints;
     out += ' ';
     appendRtfText(out, text);
     out += '}';

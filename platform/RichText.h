@@ -12,8 +12,9 @@ namespace platform {
 
 // A complete RTF document in 7-bit ASCII: Windows-1252 header, one font, and every character
 // beyond ASCII as a Unicode escape followed by its Windows-1252 form ("?" when it has none) for
-// readers that predate Unicode. The family name is escaped the same way, so no name can end the
-// font table early.
+// readers that predate Unicode. The font and size are also the associated ones of every script
+// and direction, so Latin, East Asian and right-to-left text alike come out in them. The family
+// name is escaped the same way as the text, so no name can end the font table early.
 QByteArray rtfDocument(const QString &text, const QString &fontFamily, int pointSize);
 
 // An HTML fragment, meant to be sent as UTF-8: one span whose style attribute carries the font.

@@ -12,10 +12,13 @@ packages=(
   # The desktop tests: a private X server and window manager, the X tools that drive and
   # inspect them, and a GTK text field in a process of its own.
   xvfb openbox xdotool x11-utils xclip python3 python3-gi gir1.2-gtk-3.0
+  # the accessibility test reads the windows over AT-SPI on a session bus of its own
+  dbus at-spi2-core python3-pyatspi
 )
-# Screenshots, and clang for the fuzzer.
+# Screenshots, clang for the fuzzer, and LibreOffice for the rich-text test that reads our
+# clipboard documents back where it is installed.
 if [ "${1:-}" = "--with-display-tools" ]; then
-  packages+=(imagemagick clang libclang-rt-14-dev)
+  packages+=(imagemagick clang libclang-rt-14-dev libreoffice-writer-nogui)
 fi
 
 missing=()

@@ -1,11 +1,17 @@
 #include "FontSize.h"
 #include "PreferencesTestSupport.h"
+#include "RenamedFont.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -259,20 +265,132 @@ TEST_F(FontChoiceTest, aStyleStaysInTheDialogButReachesNeitherKeysNorFile)
     EXPECT_TRUE(shownBold);
 }
 
-TEST_F(FontChoiceTest, aLanguageNamedLikeAFixedKeyIsNotSaved)
+TEST_F(FontChoiceTest, theDialogOpensOnTheRegularFaceOfTheKeyFontAtEveryShowing)
 {
-    for (const char *name : {"KeySize", "languages", " PasteFormat "}) {
+    // DejaVu Sans lists "Oblique" first and Liberation Serif "Bold Italic". Arial, where it is not
+    // installed, shows as the font that stands in for it.
+    start(settingsWith("abc,5,\"DejaVu Sans\",8", "Third=xyz,3,\"Liberation Serif\",10\r\nFourth=pq,2,Arial,9\r\n"));
+    QStringList shown;
+    user.inFontDialog = [&](platform::FontDialog *dialog) {
+        const QFont font = dialog->currentFont();
+        shown.append(font.family() + u'/' + font.styleName());
+        EXPECT_FALSE(font.italic()) << font.styleName().toStdString();
+        EXPECT_EQ(font.weight(), QFont::Normal) << font.styleName().toStdString();
+        const auto *sample = dialog->findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit"));
+        ASSERT_TRUE(sample);
+        EXPECT_FALSE(sample->font().italic());
+        User::cancel(dialog);
+    };
+    user.answer = Answer::No;
+    for (const char *language : {"Small", "Small", "Third", "Fourth"}) {
+        choose(QString::fromLatin1(language));
+        chooseFont();
+    }
+    const QFontInfo arial(QFont(QStringList{QStringLiteral("Arial")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("DejaVu Sans/Book"), QStringLiteral("DejaVu Sans/Book"),
+                                  QStringLiteral("Liberation Serif/Regular"), arial.family() + u'/' + arial.styleName()}));
+    // Cancelled: the key font keeps the name it had.
+    EXPECT_EQ(form->FFontName, QStringLiteral("Arial"));
+}
+
+TEST_F(FontChoiceTest, aFaceChosenCarriesToAnotherFamilyAsItsOwnFaceOfThatWeightAndSlant)
+{
+    start(settingsWith("abc,5,\"DejaVu Serif\",8", "Third=xyz,3,\"Liberation Serif\",10\r\n"));
+    choose(QStringLiteral("Small"));
+    QFont boldItalic(QStringList{QStringLiteral("DejaVu Serif")}, 14);
+    boldItalic.setBold(true);
+    boldItalic.setItalic(true);
+    user.inFontDialog = User::pick(boldItalic);
+    user.answer = Answer::No;
+    chooseFont();
+
+    choose(QStringLiteral("Third"));
+    QString shown;
+    user.inFontDialog = [&](platform::FontDialog *dialog) {
+        shown = dialog->currentFont().family() + u'/' + dialog->currentFont().styleName();
+        User::cancel(dialog);
+    };
+    chooseFont();
+    EXPECT_EQ(shown, QStringLiteral("Liberation Serif/Bold Italic"));
+}
+
+// Registers, once for the run, a copy of DejaVu Serif under the given family name. False where
+// the font file is not at its Debian place.
+bool installRenamedFont(const QString &family)
+{
+    static QStringList installed;
+    if (installed.contains(family))
+        return true;
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const int id = QFontDatabase::addApplicationFontFromData(renamedFont(file.readAll(), family));
+    if (id < 0 || QFontDatabase::applicationFontFamilies(id) != QStringList{family})
+        return false;
+    installed.append(family);
+    return true;
+}
+
+TEST_F(FontChoiceTest, aFamilyNamedWithACommaIsOneFamilyForKeysDialogAndRichText)
+{
+    const QString comma = QStringLiteral("Kz Comma, Serif");
+    if (!installRenamedFont(comma))
+        GTEST_SKIP() << "cannot install a renamed copy of DejaVuSerif.ttf";
+
+    start(settingsWith("abc,5,\"Kz Comma, Serif\",12"));
+    choose(QStringLiteral("Small"));
+    EXPECT_EQ(key(1)->font().families(), QStringList{comma});
+    EXPECT_EQ(QFontInfo(key(1)->font()).family(), comma);
+    QTest::mouseClick(key(1), Qt::LeftButton);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf")).contains(" Kz Comma, Serif;}"));
+
+    user.inFontDialog = [&](platform::FontDialog *dialog) {
+        EXPECT_EQ(dialog->currentFont().family(), comma);
+        User::pick(QFont(QStringList{comma}, 14))(dialog);
+    };
+    chooseFont();
+    EXPECT_EQ(form->FFontName, comma);
+    EXPECT_EQ(form->FFontSize, 14);
+    EXPECT_EQ(QFontInfo(key(1)->font()).family(), comma);
+    EXPECT_EQ(settings(), settingsWith("abc,5,\"Kz Comma, Serif\",14"));
+
+    // The next start reads the saved font as one family too.
+    start(settings());
+    choose(QStringLiteral("Small"));
+    EXPECT_EQ(QFontInfo(key(1)->font()).family(), comma);
+    EXPECT_EQ(key(1)->font().pointSize(), 14);
+}
+
+TEST_F(FontChoiceTest, aLanguageNamedLikeAFixedKeyOrNoKeyIsRefusedBeforeTheQuestion)
+{
+    const std::pair<const char *, bool> cases[] = {
+        // Each fixed key's name reads the value of its key as the language's record.
+        {"KeySize", true},
+        {"languages", true},
+        {" PasteFormat ", true},
+        // No record can be read under these names; the language stays chosen when reading its
+        // record fails, with the keys of the language before.
+        {"Klingon = tlhIngan", false},
+        {"[Keyzel]", false},
+        {";French", false},
+        {" [x", false},
+    };
+    for (const auto &[name, readsARecord] : cases) {
         SCOPED_TRACE(name);
-        // Each name reads the value of its fixed key as the language's record.
-        start("[Keyzel]\r\nLanguages=abc\r\nKeySize=45\r\nPasteFormat=richText\r\n[Elsewhere]\r\nKeySize=1\r\n");
+        start("[Keyzel]\r\nLanguages=abc\r\nKeySize=45\r\nPasteFormat=richText\r\nSmall=abc,5,\"DejaVu Sans\",8\r\n"
+              "[Elsewhere]\r\nKeySize=1\r\n");
         const QByteArray before = settings();
-        choose(QString::fromUtf8(name));
+        if (readsARecord) {
+            choose(QString::fromUtf8(name));
+        } else {
+            choose(QStringLiteral("Small"));
+            form->SetLanguage(QString::fromUtf8(name));
+        }
         user.boxes.clear();
         user.inFontDialog = User::pick(QFont(QStringLiteral("DejaVu Serif"), 20));
         chooseFont();
-        EXPECT_EQ(user.boxes, (QStringList{QStringLiteral("Confirm|") + question,
-                                           QStringLiteral("Information|Cannot save a font for a language named ")
-                                               + QString::fromUtf8(name)}));
+        EXPECT_EQ(user.boxes, QStringList{QStringLiteral("Information|Cannot save a font for a language named ")
+                                          + QString::fromUtf8(name)});
         EXPECT_EQ(settings(), before);
         EXPECT_EQ(form->FFontName, QStringLiteral("DejaVu Serif"));
         EXPECT_EQ(key(1)->font().family(), QStringLiteral("DejaVu Serif"));

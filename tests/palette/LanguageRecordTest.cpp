@@ -1,4 +1,5 @@
 #include "CommaText.h"
+#include "Error.h"
 #include "IniFile.h"
 #include "LanguageRecord.h"
 
@@ -92,4 +93,50 @@ TEST(LanguageRecord, namesOfTheFixedKeysAreRecognisedAsTheSettingsReaderMatchesK
     };
     for (const auto &[name, shares] : cases)
         EXPECT_EQ(sharesFixedKey(u8(name)), shares) << name;
+}
+
+// Every name refused is one whose record would replace a fixed key or that the settings file will
+// not take as a key; every other name's record is written.
+TEST(LanguageRecord, fontRecordsAreRefusedExactlyWhereTheSettingsFileCannotHoldThem)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"French", true},
+        {"Klingon = tlhIngan", false},
+        {"=", false},
+        {"[Keyzel]", false},
+        {"  [x", false},
+        {"x[", true},
+        {";comment", false},
+        {" ;x", false},
+        {"x;y", true},
+        {"\tFrench", false},
+        {"French\v", false},
+        {"French \t ", false},
+        {"Fr\tench", true},
+        {"Fr\u2028ench", false},
+        {"Fr\u0085ench", false},
+        {"Fr\nench", false},
+        {"Fr\rench", false},
+        {"KeySize", false},
+        {" languages", false},
+        {"  French  ", true},
+        {"\u4E2D\u6587", true},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::IniFile ini(dir.filePath(QStringLiteral("Keyzel95.ini")));
+    for (const auto &[name, holds] : cases) {
+        const QString language = u8(name);
+        EXPECT_EQ(canHoldFontRecord(language), holds) << name;
+        if (sharesFixedKey(language))
+            continue;
+        bool written = true;
+        try {
+            ini.writeString(SettingsSection, language, QStringLiteral("abc,5,\"Arial\",8"));
+        } catch (const platform::Error &) {
+            written = false;
+        }
+        EXPECT_EQ(written, holds) << name;
+    }
+    EXPECT_FALSE(canHoldFontRecord(QStringLiteral("Fr") + QChar(u'\0') + QStringLiteral("ench")));
 }

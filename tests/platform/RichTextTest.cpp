@@ -46,11 +46,19 @@ class RichTextCases : public testing::TestWithParam<TextCase>
 
 } // namespace
 
-TEST(RichText, rtfHeaderNamesCodePageFontAndSize)
+TEST(RichText, rtfHeaderNamesCodePageFontAndSizeForEveryScript)
 {
     EXPECT_EQ(rtfDocument(QStringLiteral("a"), QStringLiteral("Arial"), 12),
               QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}"
-                         "\\pard\\plain\\f0\\fs24 a}"));
+                         "\\pard\\plain\\rtlch\\af0\\afs24\\ltrch\\hich\\af0\\afs24\\dbch\\af0\\afs24\\loch\\f0\\fs24 a}"));
+    bool ok = false;
+    const RtfContent read = readRtf(rtfDocument(QStringLiteral("a\u05D0\u4E2D"), QStringLiteral("Arial"), 20), &ok);
+    ASSERT_TRUE(ok);
+    // Right-to-left, high-ANSI and double-byte runs each name the font and its size.
+    EXPECT_EQ(read.associated, (QStringList{QStringLiteral("rtlch:af0"), QStringLiteral("rtlch:afs40"),
+                                            QStringLiteral("hich:af0"), QStringLiteral("hich:afs40"),
+                                            QStringLiteral("dbch:af0"), QStringLiteral("dbch:afs40")}));
+    EXPECT_EQ(read.halfPoints, 40);
 }
 
 TEST_P(RichTextCases, rtfEscapesAndReadsBack)
@@ -142,9 +150,15 @@ TEST(RichText, sizeOutOfRangeIsLeftOutOrCapped)
 {
     bool ok = false;
     EXPECT_FALSE(rtfDocument(QStringLiteral("a"), QStringLiteral("Arial"), 0).contains("\\fs"));
+    const RtfContent unsized = readRtf(rtfDocument(QStringLiteral("a"), QStringLiteral("Arial"), 0), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(unsized.halfPoints, 0);
+    EXPECT_EQ(unsized.associated, (QStringList{QStringLiteral("rtlch:af0"), QStringLiteral("hich:af0"),
+                                               QStringLiteral("dbch:af0")}));
     EXPECT_FALSE(htmlFragment(QStringLiteral("a"), QStringLiteral("Arial"), -3).contains(u"font-size"));
     const RtfContent huge = readRtf(rtfDocument(QStringLiteral("a"), QStringLiteral("Arial"), INT_MAX), &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(huge.halfPoints, 2 * 1638);
+    EXPECT_TRUE(huge.associated.contains(QStringLiteral("dbch:afs3276")));
     EXPECT_TRUE(htmlFragment(QStringLiteral("a"), QStringLiteral("Arial"), INT_MAX).contains(u"font-size:1638pt;"));
 }

@@ -13,6 +13,7 @@ RtfContent readRtf(const QByteArray &rtf, bool *ok)
     int ucCount = 1;
     bool nameDone = false;
     char16_t pendingHigh = 0;
+    QByteArray runState;
     auto put = [&](QChar c) {
         if (skip > 0) {
             --skip;
@@ -70,6 +71,10 @@ RtfContent readRtf(const QByteArray &rtf, bool *ok)
                     sink = &content.fontName;
                 } else if (word == "fs") {
                     content.halfPoints = param;
+                } else if (word == "rtlch" || word == "ltrch" || word == "loch" || word == "hich" || word == "dbch") {
+                    runState = word;
+                } else if (word == "af" || word == "afs") {
+                    content.associated.append(QString::fromLatin1(runState + ':' + word) + QString::number(param));
                 } else if (word == "uc") {
                     ucCount = param;
                 } else if (word == "u") {

@@ -14,6 +14,9 @@ struct RtfContent
     QString fontName;
     int halfPoints = 0;
     QString text;
+    // The associated font (\af) and size (\afs) given under each of \rtlch, \ltrch, \loch, \hich
+    // and \dbch, in the order they were given.
+    QStringList associated;
 };
 
 // Reads a one-font RTF document: decodes \uN (skipping \uc fallback characters), \'xx,
