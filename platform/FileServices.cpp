@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
@@ -66,14 +67,25 @@ bool writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno != EINTR)
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            // A file system that accepts nothing without saying why would keep this loop busy.
+            if (written == 0)
+                errno = EIO;
             return false;
-        if (written > 0) {
-            data += written;
-            size -= written;
         }
+        data += written;
+        size -= written;
     }
     return true;
+}
+
+// copyFile first writes target's bytes to a temporary beside it named this prefix followed by
+// six letters or digits.
+QString temporaryPrefix(const QFileInfo &target)
+{
+    return QLatin1Char('.') + target.fileName() + QLatin1Char('.');
 }
 
 } // namespace
@@ -96,8 +108,8 @@ bool copyFile(const QString &source, const QString &target, const CopyProgress &
 
     // Removed by its destructor on every early return.
     const QFileInfo targetInfo(target);
-    QTemporaryFile out(targetInfo.path() + QStringLiteral("/.") + targetInfo.fileName()
-                       + QStringLiteral(".XXXXXX"));
+    QTemporaryFile out(targetInfo.path() + QLatin1Char('/') + temporaryPrefix(targetInfo)
+                       + QStringLiteral("XXXXXX"));
     if (!out.open())
         return fail(out.errorString());
 
@@ -121,6 +133,10 @@ bool copyFile(const QString &source, const QString &target, const CopyProgress &
     // Only the permission bits: a set-user-ID bit has no business in a user's own copy.
     if (::fchmod(out.handle(), sourceStat.st_mode & 0777) != 0 || ::fsync(out.handle()) != 0)
         return fail(qt_error_string(errno));
+    // Some file systems (NFS among them) report a failed write only when the file is closed.
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return fail(out.errorString());
     // rename() replaces a link at target rather than writing through it.
     if (std::rename(QFile::encodeName(out.fileName()).constData(),
                     QFile::encodeName(target).constData())
@@ -128,6 +144,19 @@ bool copyFile(const QString &source, const QString &target, const CopyProgress &
         return fail(qt_error_string(errno));
     out.setAutoRemove(false);
     return true;
+}
+
+void removeLeftoverTemporaries(const QString &target)
+{
+    const QFileInfo targetInfo(target);
+    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(temporaryPrefix(targetInfo)) + QStringLiteral("[A-Za-z0-9]{6}")));
+    // Without QDir::System and with NoSymLinks only regular files are listed.
+    const QDir folder(targetInfo.path(), {}, QDir::Name, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &name : folder.entryList()) {
+        if (leftover.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 } // namespace platform

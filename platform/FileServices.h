@@ -44,4 +44,8 @@ using CopyProgress = std::function<void(qint64 copied, qint64 total)>;
 bool copyFile(const QString &source, const QString &target, const CopyProgress &progress,
               QString *error);
 
+// Removes the temporary files that copies to target stopped before their rename (killed, power
+// lost) left beside it. Only regular files named as copyFile names its temporaries go.
+void removeLeftoverTemporaries(const QString &target);
+
 } // namespace platform
