@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+#include <sys/resource.h>
 
 namespace testsupport {
 
@@ -34,11 +37,16 @@ protected:
 };
 
 enum class Refusal {
-    ImmutableFolder, // chattr +i on the program folder; needs the right to set it
-    FolderIsAFile,   // the settings path runs through a regular file
+    Immutable,     // chattr +i on the program folder and the settings file; needs the right to set it
+    FolderIsAFile, // the settings path runs through a regular file
+    FullDisk,      // a cap on file size far below the file's, as a full disk fails a write part way
 };
 
-// While it lives, the platform refuses every write of the main window's settings file.
+// The name of a refusal in test names.
+std::string refusalName(Refusal kind);
+
+// While it lives, the platform refuses every write of the main window's settings file. Where
+// the program folder cannot be written, writes turn to the user's copy, which cannot be made.
 class RefusedWrites
 {
 public:
@@ -47,12 +55,14 @@ public:
     RefusedWrites(const RefusedWrites &) = delete;
     RefusedWrites &operator=(const RefusedWrites &) = delete;
 
-    // False when the folder could not be made immutable here.
+    // False when the files could not be made immutable here.
     bool available() const { return m_available; }
     // The file the writes are refused for.
-    QString path() const { return m_form.FIniFileName; }
+    QString path() const;
     // The settings file's bytes (with FolderIsAFile, it is the file posing as the folder).
     QByteArray guarded() const;
+    // Every name in the program folder, hidden ones too: no write leaves a temporary.
+    QStringList folderEntries() const;
 
 private:
     Refusal m_kind;
@@ -60,7 +70,10 @@ private:
     const ProgramDir &m_dir;
     QString m_programDir;
     QString m_iniFileName;
+    QByteArray m_configHome;
     bool m_available = false;
+    void (*m_fileSizeSignal)(int) = nullptr;
+    rlim_t m_fileSizeLimit = 0;
 };
 
 } // namespace testsupport
