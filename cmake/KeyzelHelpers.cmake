@@ -1,13 +1,16 @@
 # keyzel_add_test(<name> [APP_TITLE <title>] SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable registered with CTest; GUI tests run on the offscreen platform. No
 # test reaches the user's own settings: XDG_CONFIG_HOME points into the build folder.
-# APP_TITLE makes it a GUI test: one application object of the program's kind for the whole run.
+# APP_TITLE makes it a GUI test: one application object of the program's kind for the whole run,
+# and a ModalWatchdog around each test.
 function(keyzel_add_test name)
   cmake_parse_arguments(ARG "" "APP_TITLE" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   if(ARG_APP_TITLE)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/GuiTestEnvironment.cpp)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/GuiTestEnvironment.cpp
+      ${PROJECT_SOURCE_DIR}/tests/support/ModalWatchdog.cpp ${PROJECT_SOURCE_DIR}/tests/support/ModalWatchdog.h)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     target_link_libraries(${name} PRIVATE keyzel_platform_ui)
     target_compile_definitions(${name} PRIVATE KEYZEL_APP_TITLE="${ARG_APP_TITLE}")
   endif()

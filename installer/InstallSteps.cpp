@@ -76,6 +76,9 @@ FileOutcome installFile(const QString &sourceFolder, const QString &destinationF
                                                    .arg(source, destinationFolder, reason)};
     };
 
+    // Whatever becomes of this file, an earlier install stopped mid-copy leaves nothing behind.
+    platform::removeLeftoverTemporaries(target);
+
     // A missing source is reported before anything in the destination is asked about.
     QFile probe(source);
     if (!probe.open(QIODevice::ReadOnly))

@@ -46,7 +46,8 @@ using ReplaceQuestion = std::function<bool(const QString &question)>;
 
 // Copies sourceFolder + name to destinationFolder + name (see platform::copyFile). A folder of
 // that name in the destination is left alone and fails the file; an existing file or link is
-// replaced only when replace() agrees.
+// replaced only when replace() agrees. Temporaries of earlier copies of name that never reached
+// their rename are removed first, whatever the outcome.
 FileOutcome installFile(const QString &sourceFolder, const QString &destinationFolder,
                         const QString &name, const ReplaceQuestion &replace,
                         const platform::CopyProgress &progress);

@@ -71,14 +71,25 @@ bool writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno != EINTR)
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            // A file system that accepts nothing without saying why would keep this loop busy.
+            if (written == 0)
+                errno = EIO;
             return false;
-        if (written > 0) {
-            data += written;
-            size -= written;
         }
+        data += written;
+        size -= written;
     }
     return true;
+}
+
+// copyFile first writes target's bytes to a temporary beside it named this prefix followed by
+// six letters or digits.
+QString temporaryPrefix(const QFileInfo &target)
+{
+    return QLatin1Char('.') + target.fileName() + QLatin1Char('.');
 }
 
 } // namespace
@@ -101,8 +112,8 @@ bool copyFile(const QString &source, const QString &target, const CopyProgress &
 
     // Removed by its destructor on every early return.
     const QFileInfo targetInfo(target);
-    QTemporaryFile out(targetInfo.path() + QStringLiteral("/.") + targetInfo.fileName()
-                       + QStringLiteral(".XXXXXX"));
+    QTemporaryFile out(targetInfo.path() + QLatin1Char('/') + temporaryPrefix(targetInfo)
+                       + QStringLiteral("XXXXXX"));
     if (!out.open())
         return fail(out.errorString());
 
@@ -126,6 +137,10 @@ bool copyFile(const QString &source, const QString &target, const CopyProgress &
     // Only the permission bits: a set-user-ID bit has no business in a user's own copy.
     if (::fchmod(out.handle(), sourceStat.st_mode & 0777) != 0 || ::fsync(out.handle()) != 0)
         return fail(qt_error_string(errno));
+    // Some file systems (NFS among them) report a failed write only when the file is closed.
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return fail(out.errorString());
     // rename() replaces a link at target rather than writing through it.
     if (std::rename(QFile::encodeName(out.fileName()).constData(),
                     QFile::encodeName(target).constData())
@@ -371,6 +386,14 @@ bool rewriteSmallFile(const QString &path, const SmallFile &old, const QByteArra
     if (::fsync(folder.get()) != 0 && errno != EINVAL)
         return failWith(error, qt_error_string(errno));
     return true;
+}
+
+void removeLeftoverTemporaries(const QString &target)
+{
+    const QFileInfo info(target);
+    const Descriptor folder(::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid())
+        removeStaleTemporaries(folder.get(), QFile::encodeName(temporaryPrefix(info)));
 }
 
 } // namespace platform

@@ -46,6 +46,10 @@ using CopyProgress = std::function<void(qint64 copied, qint64 total)>;
 bool copyFile(const QString &source, const QString &target, const CopyProgress &progress,
               QString *error);
 
+// Removes the temporary files that copies to target stopped before their rename (killed, power
+// lost) left beside it: only plain files of this user named as copyFile names its temporaries.
+void removeLeftoverTemporaries(const QString &target);
+
 // A file read whole by readSmallFile, and what rewriteSmallFile needs to keep of it.
 struct SmallFile
 {

@@ -1,7 +1,9 @@
 // Linked into every GUI test program (keyzel_add_test APP_TITLE): the program's own kind of
 // application object, which shows errors escaping a handler in the standard error box, made for
-// the whole run and gone before the end of main, while Qt can still tear down cleanly.
+// the whole run and gone before the end of main, while Qt can still tear down cleanly; and a
+// modal-window watchdog around every test, so that none can hang in a modal loop.
 #include "Application.h"
+#include "ModalWatchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,22 @@ private:
     std::unique_ptr<platform::Application> m_app;
 };
 
+class WatchdogPerTest : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const testing::TestInfo &) override { m_watchdog = std::make_unique<ModalWatchdog>(); }
+    void OnTestEnd(const testing::TestInfo &) override { m_watchdog.reset(); }
+
+private:
+    std::unique_ptr<ModalWatchdog> m_watchdog;
+};
+
 [[maybe_unused]] testing::Environment *const environment =
         testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+[[maybe_unused]] const bool watchdogAdded = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new WatchdogPerTest);
+    return true;
+}();
 
 } // namespace

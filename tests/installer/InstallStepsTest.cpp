@@ -7,16 +7,23 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include "TestFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <limits>
 #include <memory>
 
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace installer;
 using testsupport::ScopedEnv;
@@ -58,6 +65,52 @@ private:
     QString m_folder;
     bool m_set;
 };
+
+// What a forked child reports: how it ended and, when it ended normally, the outcome of its work.
+struct ChildRun
+{
+    int status = 0; // as waitpid() gives it
+    FileOutcome outcome{FileResult::Failed, {}};
+};
+
+// Runs work in a forked child, so that it may change the process's limits or die midway, and
+// brings its outcome back through a pipe.
+ChildRun runInChild(const std::function<FileOutcome()> &work)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const FileOutcome outcome = work();
+        const QByteArray report = QByteArray::number(int(outcome.result)) + ' ' + outcome.message.toUtf8();
+        const bool sent = ::write(fds[1], report.constData(), size_t(report.size())) == report.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            report.append(buffer, n);
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(fds[0]);
+    ChildRun run;
+    if (pid < 0 || ::waitpid(pid, &run.status, 0) != pid)
+        return {};
+    const qsizetype space = report.indexOf(' ');
+    if (space > 0)
+        run.outcome = {FileResult(report.left(space).toInt()), QString::fromUtf8(report.mid(space + 1))};
+    return run;
+}
+
+bool exitedNormally(const ChildRun &run)
+{
+    return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
+}
 
 } // namespace
 
@@ -395,4 +448,134 @@ TEST_F(InstallFile, aFullFileSystemKeepsTheOldFileAndNoTemporary)
         << outcome.message.toStdString();
     EXPECT_EQ(readFile(small + QStringLiteral("Keyzel95")), "old program");
     EXPECT_EQ(entries(small), QStringList{QStringLiteral("Keyzel95")});
+}
+
+TEST_F(InstallFile, everyWriteErrorBeforeTheRenameKeepsTheOldFileAndNoTemporary)
+{
+    // Files of the child may not grow past the limit; with SIGXFSZ ignored a write beyond it fails
+    // with EFBIG, as a full disk or quota fails one, at whatever point of the copy it falls.
+    constexpr qint64 limit = 100 * 1024;
+    const QString target = m_dst + QStringLiteral("Keyzel95");
+    const struct
+    {
+        qint64 size;
+        bool fits;
+    } cases[] = {
+        {limit + 1, false},    // only the last byte is refused
+        {512 * 1024, false},   // refused in the middle of a block
+        {limit, true},         // the limit itself is no error
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        writeFile(target, "old program");
+        writeFile(m_src + QStringLiteral("Keyzel95"), QByteArray(c.size, 'x'));
+        const ChildRun run = runInChild([&] {
+            const rlimit fileSize{rlim_t(limit), rlim_t(limit)};
+            if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+                return FileOutcome{FileResult::Failed, QStringLiteral("no file size limit")};
+            return install(QStringLiteral("Keyzel95"));
+        });
+        ASSERT_TRUE(exitedNormally(run)) << run.status;
+        if (c.fits) {
+            EXPECT_EQ(run.outcome.result, FileResult::Copied) << run.outcome.message.toStdString();
+            EXPECT_EQ(readFile(target).size(), c.size);
+        } else {
+            EXPECT_EQ(run.outcome.result, FileResult::Failed);
+            EXPECT_TRUE(run.outcome.message.contains(m_src + QStringLiteral("Keyzel95"))
+                        && run.outcome.message.contains(QStringLiteral("File too large")))
+                << run.outcome.message.toStdString();
+            EXPECT_EQ(readFile(target), "old program");
+        }
+        EXPECT_EQ(entries(m_dst), QStringList{QStringLiteral("Keyzel95")});
+    }
+}
+
+TEST_F(InstallFile, aCopyKilledMidwayLeavesTheOldFileWholeAndNothingAfterTheNextInstall)
+{
+    const QString target = m_dst + QStringLiteral("Keyzel95");
+    writeFile(target, "old program");
+    const QByteArray program(300 * 1024, 'p');
+    writeFile(m_src + QStringLiteral("Keyzel95"), program);
+
+    const ChildRun run = runInChild([&] {
+        return installFile(m_src, m_dst, QStringLiteral("Keyzel95"), [](const QString &) { return true; },
+                           [](qint64 copied, qint64) {
+                               if (copied > 0)
+                                   ::raise(SIGKILL);
+                           });
+    });
+    ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL) << run.status;
+    EXPECT_EQ(readFile(target), "old program");
+    // Where the file system cannot keep a temporary unnamed until its rename, one is left here.
+    const QStringList left = entries(m_dst);
+    EXPECT_LE(left.size(), 2) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(left.first() == QStringLiteral("Keyzel95") || left.first().startsWith(QStringLiteral(".Keyzel95.")))
+        << left.first().toStdString();
+
+    // Declining the replacement still clears the way; agreeing to it copies.
+    EXPECT_EQ(install(QStringLiteral("Keyzel95"), false).result, FileResult::Kept);
+    EXPECT_EQ(entries(m_dst), QStringList{QStringLiteral("Keyzel95")});
+    EXPECT_EQ(install(QStringLiteral("Keyzel95"), true).result, FileResult::Copied);
+    EXPECT_EQ(readFile(target), program);
+    EXPECT_EQ(entries(m_dst), QStringList{QStringLiteral("Keyzel95")});
+}
+
+TEST_F(InstallFile, onlyRegularFilesNamedAsItsOwnTemporariesAreRemoved)
+{
+    const QString outside = m_root.filePath(QStringLiteral("outside"));
+    writeFile(outside, "not ours");
+    enum Kind { File, Temporary, Link, Folder, Fifo };
+    const struct
+    {
+        const char *name;
+        Kind kind;
+        bool removed;
+    } cases[] = {
+        {".Keyzel95.ini.XXXXXX", Temporary, true}, // named by the library, as a copy names it
+        {".Keyzel95.ini.AbCdEf", File, true},
+        {".Keyzel95.ini.a1B2c3", File, true},
+        {".Keyzel95.ini.AbCdE", File, false},
+        {".Keyzel95.ini.AbCdEfg", File, false},
+        {".Keyzel95.ini.Ab-dEf", File, false},
+        {"Keyzel95.ini.AbCdEf", File, false},
+        {".Keyzel95.iniXAbCdEf", File, false},
+        {".Keyzel95.AbCdEf", File, false}, // another file's
+        {".Keyzel95.ini.LinkLk", Link, false},
+        {".Keyzel95.ini.FolDer", Folder, false},
+        {".Keyzel95.ini.PipePp", Fifo, false},
+    };
+    QStringList planted;
+    for (const auto &c : cases) {
+        QString path = m_dst + QString::fromUtf8(c.name);
+        switch (c.kind) {
+        case File:
+            writeFile(path, "leftover");
+            break;
+        case Temporary: {
+            QTemporaryFile temporary(path);
+            ASSERT_TRUE(temporary.open());
+            temporary.setAutoRemove(false);
+            path = temporary.fileName();
+            break;
+        }
+        case Link:
+            ASSERT_TRUE(QFile::link(outside, path));
+            break;
+        case Folder:
+            ASSERT_TRUE(QDir().mkdir(path));
+            break;
+        case Fifo:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
+        }
+        planted << QFileInfo(path).fileName();
+    }
+
+    EXPECT_EQ(install(QStringLiteral("Keyzel95.ini")).result, FileResult::Copied);
+    const QStringList left = entries(m_dst);
+    for (qsizetype i = 0; i < planted.size(); ++i)
+        EXPECT_EQ(left.contains(planted[i]), !cases[i].removed) << planted[i].toStdString();
+    EXPECT_TRUE(left.contains(QStringLiteral("Keyzel95.ini")));
+    EXPECT_EQ(left.size(), 10);
+    EXPECT_EQ(readFile(outside), "not ours");
 }

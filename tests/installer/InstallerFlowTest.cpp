@@ -29,8 +29,15 @@ namespace {
 
 // The modal loops of the installer block the test's own code, so each flow is a script of steps
 // that a polling timer runs from inside whichever loop is current: a step acts once its
-// condition holds. An action runs from its own zero-delay timer, so one that opens a modal
-// window does not stall the script.
+// condition holds. An action runs from a timer of its own, so one that opens a modal window does
+// not stall the script.
+//
+// A condition can hold for a moment that is already over: a message box just answered is hidden
+// but its loop has not returned yet, so the paths dialog looks active while the handler that
+// showed the box is still going to close it. The poll may run in that moment, in the same pass of
+// the event loop as the answer (on a busy machine it always does, its interval having passed). So
+// the action waits for a later pass (a timer of 1 ms; one of 0 ms is a posted call that the same
+// pass may deliver) and runs only if its condition still holds then.
 class Script : public QObject
 {
 public:
@@ -94,11 +101,13 @@ private:
     {
         if (m_busy || m_steps.empty() || !m_steps.front().ready())
             return;
-        std::function<void()> act = std::move(m_steps.front().act);
-        m_steps.pop_front();
         m_busy = true;
-        QTimer::singleShot(0, this, [this, act] {
+        QTimer::singleShot(1, this, [this] {
             m_busy = false;
+            if (!m_steps.front().ready())
+                return;
+            const std::function<void()> act = std::move(m_steps.front().act);
+            m_steps.pop_front();
             act();
         });
     }
