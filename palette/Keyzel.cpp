@@ -5,6 +5,7 @@
 #include "DAbout.h"
 #include "Error.h"
 #include "Graphemes.h"
+#include "Guarded.h"
 #include "HelpViewer.h"
 #include "IniFile.h"
 #include "KeyLayout.h"
@@ -12,7 +13,9 @@
 #include "LanguageRecord.h"
 #include "MessageBoxes.h"
 #include "Options.h"
+#include "PaletteTools.h"
 #include "ProgramIcon.h"
+#include "RecentCharacters.h"
 #include "SpinEdit.h"
 
 #include <QCloseEvent>
@@ -110,6 +113,8 @@ TMainForm::TMainForm(const QString &programDir)
     Font = addItem(ModeMenuItem, "Font", QStringLiteral("&Font"));
     Font->setEnabled(false);
     Options1 = addItem(ModeMenuItem, "Options1", QStringLiteral("&Options ..."));
+    FindCharacter = addItem(ModeMenuItem, "FindCharacter", QStringLiteral("&Find Character..."));
+    FindCharacter->setShortcut(QKeySequence::Find);
     KeeponTop = addItem(ModeMenuItem, "KeeponTop", QStringLiteral("&Keep on Top"));
     KeeponTop->setCheckable(true);
     KeeponTop->setChecked(true);
@@ -132,6 +137,9 @@ TMainForm::TMainForm(const QString &programDir)
     connect(AboutMenuItem, &QAction::triggered, this, &TMainForm::AboutMenuItemClick);
     connect(Options1, &QAction::triggered, this, &TMainForm::Options1Click);
     connect(Font, &QAction::triggered, this, &TMainForm::FontClick);
+
+    FTools = new PaletteTools(*this, recentCharactersFile());
+    connect(FindCharacter, &QAction::triggered, this, platform::guarded([this] { FTools->showFind(); }));
 
     RichEdit1.setText(QStringLiteral("0"));
 
@@ -158,6 +166,9 @@ KeyButton *TMainForm::Key(int n)
         auto *key = new KeyButton(FKeys.size() + 1, FClient);
         connect(key, &QPushButton::clicked, this, [this, key] { Button1Click(key); });
         connect(key, &KeyButton::arrowPressed, this, &TMainForm::MoveFocus);
+        key->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(key, &QWidget::customContextMenuRequested, this,
+                platform::guarded([this, key](const QPoint &pos) { FTools->showKeyMenu(key, key->mapToGlobal(pos)); }));
         FKeys.append(key);
     }
     return FKeys.at(n - 1);
@@ -177,6 +188,7 @@ void TMainForm::LanguageClick()
     if (FIniFound == 1)
         FLanguages = GetLanguages();
     LanguageDlg->ConvertCSVtoStrings(FLanguages);
+    FTools->offerRecent(*LanguageDlg->ListBox1);
     LanguageDlg->exec();
     RemoveButtons();
 }
@@ -192,11 +204,12 @@ void TMainForm::SetLanguage(const QString &name)
     setWindowTitle(FBaseCaption + QStringLiteral(" - ") + name);
 }
 
-void TMainForm::GetLanguageData(const QString &name)
+void TMainForm::GetLanguageData(const QString &name, const std::optional<QString> &record)
 {
+    FRecentShown = record.has_value();
     {
         const platform::IniFile ini(FIniFileName);
-        FLanguageRecord = ini.readString(SettingsSection, name, QStringLiteral("not found"));
+        FLanguageRecord = record ? *record : ini.readString(SettingsSection, name, QStringLiteral("not found"));
         FKeySize = ini.readInteger(SettingsSection, QStringLiteral("KeySize"), 45);
         FPasteFormat = ini.readString(SettingsSection, QStringLiteral("PasteFormat"), QStringLiteral("richText"));
         FRichText = FPasteFormat == QStringLiteral("richText");
@@ -239,12 +252,16 @@ QRect keyRect(int left, int top, int keySize)
     return QRect(clampPosition(left), clampPosition(top), clampKeySide(keySize), clampKeySide(keySize));
 }
 
+} // namespace
+
 QFont keyFont(const QString &fontName, int fontSize)
 {
     QFont font(fontName);
     font.setPointSize(keyFontPointSize(fontSize));
     return font;
 }
+
+namespace {
 
 bool fontMatches(const QFont &font, const QFont &target)
 {
@@ -349,7 +366,11 @@ void TMainForm::MoveFocus(KeyButton *from, int qtKey)
 
 void TMainForm::Button1Click(KeyButton *key)
 {
-    const QString ch = key->character();
+    OutputCharacter(key->character());
+}
+
+void TMainForm::OutputCharacter(const QString &ch)
+{
     if (FMode == 1) {
         if (FRichText) {
             RichEdit1.setText(RichEdit1.text() + ch);
@@ -367,6 +388,7 @@ void TMainForm::Button1Click(KeyButton *key)
             platform::setClipboardText(ch);
         }
     }
+    FTools->characterOutput(ch);
 }
 
 void TMainForm::RichCopy()
@@ -438,6 +460,8 @@ void TMainForm::FontClick()
     FFontSize = FontDialog1->fontSize();
     ChangeKeySize(std::abs(FontDialog1->fontHeight()));
     PaintKeys();
+    if (FRecentShown)
+        return; // no record to keep the font in
     if (!platform::confirmBox(QStringLiteral("Would you like this to be the default font for this language?")))
         return;
     // Such a record would replace the language list or a preference.

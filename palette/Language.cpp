@@ -1,7 +1,9 @@
 #include "Language.h"
 
 #include "CommaText.h"
+#include "Guarded.h"
 #include "Keyzel.h"
+#include "PaletteTools.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -36,7 +38,7 @@ TLanguageDlg::TLanguageDlg(QWidget *parent)
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setGeometry(24, 48, 249, 177);
+    ListBox1->setGeometry(24, 48, 249, 149);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -53,6 +55,12 @@ TLanguageDlg::TLanguageDlg(QWidget *parent)
         const auto closeDialog = qScopeGuard([this] { done(Accepted); });
         OKBtnClick();
     });
+    NewLanguageBtn = new QPushButton(QStringLiteral("New language..."), this);
+    NewLanguageBtn->setObjectName(QStringLiteral("NewLanguageBtn"));
+    NewLanguageBtn->setAutoDefault(false);
+    NewLanguageBtn->setGeometry(24, 205, NewLanguageBtn->sizeHint().width(), 25);
+    connect(NewLanguageBtn, &QPushButton::clicked, this, platform::guarded([this] { MainForm->FTools->newLanguage(*this); }));
+
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TLanguageDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TLanguageDlg::CancelBtnClick);
 
@@ -70,6 +78,11 @@ void TLanguageDlg::OKBtnClick()
     const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
     if (selected.isEmpty())
         return;
+    if (PaletteTools::isRecentEntry(selected.front())) {
+        MainForm->FTools->chooseRecent();
+        done(Accepted);
+        return;
+    }
     const QString name = selected.front()->text();
     MainForm->SetLanguage(name);
     MainForm->GetLanguageData(name);

@@ -76,6 +76,24 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
+// The name pattern of a temporary file beside target.
+QString temporaryBeside(const QString &target)
+{
+    const QFileInfo targetInfo(target);
+    return targetInfo.path() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX");
+}
+
+// Syncs the temporary file and renames it over target. rename() replaces a link at target rather
+// than writing through it.
+bool syncAndRename(QTemporaryFile &out, const QString &target)
+{
+    if (::fsync(out.handle()) != 0
+        || std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    out.setAutoRemove(false);
+    return true;
+}
+
 } // namespace
 
 bool copyFile(const QString &source, const QString &target, const CopyProgress &progress,
@@ -95,9 +113,7 @@ bool copyFile(const QString &source, const QString &target, const CopyProgress &
         return fail(qt_error_string(errno));
 
     // Removed by its destructor on every early return.
-    const QFileInfo targetInfo(target);
-    QTemporaryFile out(targetInfo.path() + QStringLiteral("/.") + targetInfo.fileName()
-                       + QStringLiteral(".XXXXXX"));
+    QTemporaryFile out(temporaryBeside(target));
     if (!out.open())
         return fail(out.errorString());
 
@@ -119,14 +135,24 @@ bool copyFile(const QString &source, const QString &target, const CopyProgress &
             progress(copied, total);
     }
     // Only the permission bits: a set-user-ID bit has no business in a user's own copy.
-    if (::fchmod(out.handle(), sourceStat.st_mode & 0777) != 0 || ::fsync(out.handle()) != 0)
+    if (::fchmod(out.handle(), sourceStat.st_mode & 0777) != 0 || !syncAndRename(out, target))
         return fail(qt_error_string(errno));
-    // rename() replaces a link at target rather than writing through it.
-    if (std::rename(QFile::encodeName(out.fileName()).constData(),
-                    QFile::encodeName(target).constData())
-        != 0)
-        return fail(qt_error_string(errno));
-    out.setAutoRemove(false);
+    return true;
+}
+
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QTemporaryFile out(temporaryBeside(path));
+    if (!out.open()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    if (!writeAll(out.handle(), bytes.constData(), bytes.size()) || !syncAndRename(out, path)) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
     return true;
 }
 

@@ -44,4 +44,9 @@ using CopyProgress = std::function<void(qint64 copied, qint64 total)>;
 bool copyFile(const QString &source, const QString &target, const CopyProgress &progress,
               QString *error);
 
+// Replaces the file at path with bytes, as copyFile replaces its target: the bytes go to a
+// temporary file beside it that is synced and then renamed over it. The folder must exist. On
+// failure path is untouched and *error (when given) holds the system's reason.
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *error);
+
 } // namespace platform
