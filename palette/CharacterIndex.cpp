@@ -252,6 +252,7 @@ CharacterIndex::Matches CharacterIndex::search(const QString &query, int limit) 
     };
     std::vector<Found> found;
     std::vector<char32_t> specials; // found besides the names, listed once
+    int relisted = 0;               // specials that runs of names hold as well
     const auto addSpecial = [&](char32_t c, std::uint64_t rank) {
         if (!isAssignedCharacter(c) || std::find(specials.begin(), specials.end(), c) != specials.end())
             return;
@@ -316,6 +317,9 @@ CharacterIndex::Matches CharacterIndex::search(const QString &query, int limit) 
             } else if (count > 1 || std::find(specials.begin(), specials.end(), c) == specials.end()) {
                 found.push_back({key, count});
                 lastSingle = count == 1 ? c : char32_t(-1);
+                // A run may hold a character listed first already: it is left out of the run.
+                relisted += int(std::count_if(specials.begin(), specials.end(),
+                                              [&](char32_t s) { return count > 1 && s >= c && s - c < count; }));
             }
         }
     }
@@ -330,11 +334,14 @@ CharacterIndex::Matches CharacterIndex::search(const QString &query, int limit) 
         found.resize(wanted);
     }
     std::sort(found.begin(), found.end(), byKey);
+    matches.total -= relisted;
     for (const Found &f : found) {
         matches.total += int(f.count);
         const auto first = char32_t(f.key & codePointMask);
-        for (std::uint32_t k = 0; k < f.count && matches.best.size() < wanted; ++k)
-            matches.best.push_back(first + k);
+        for (std::uint32_t k = 0; k < f.count && matches.best.size() < wanted; ++k) {
+            if (f.count == 1 || std::find(specials.begin(), specials.end(), first + k) == specials.end())
+                matches.best.push_back(first + k);
+        }
     }
     return matches;
 }

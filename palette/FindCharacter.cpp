@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <unicode/uchar.h>
 
@@ -220,6 +221,8 @@ FindCharacterDialog::FindCharacterDialog(TMainForm &form, PaletteTools &tools)
             });
         }, Qt::QueuedConnection);
     });
+    // The palette makes its window anew when "Keep on Top" changes; this one stays above the new one.
+    form.installEventFilter(this);
     search(QString());
 }
 
@@ -244,9 +247,11 @@ void FindCharacterDialog::placeBesidePalette()
     const QRect available = screen->availableGeometry();
     const QRect palette = m_form.frameGeometry();
     const QSize size = frameGeometry().size().expandedTo(this->size());
-    QPoint place(palette.right() + 8, palette.top());
-    if (place.x() + size.width() > available.right())
-        place.setX(palette.left() - 8 - size.width());
+    // Left of the palette, which grows to the right as languages change; right of it where the
+    // screen has no room on the left.
+    QPoint place(palette.left() - 8 - size.width(), palette.top());
+    if (place.x() < available.left())
+        place.setX(palette.right() + 8);
     place.setX(qBound(available.left(), place.x(), qMax(available.left(), available.right() - size.width())));
     place.setY(qBound(available.top(), place.y(), qMax(available.top(), available.bottom() - size.height())));
     move(place);
@@ -323,6 +328,23 @@ bool FindCharacterDialog::eventFilter(QObject *watched, QEvent *event)
 {
     bool handled = false;
     platform::runGuarded([&] {
+        if (watched == &m_form) {
+            // The window system learns whose transient a window is when it is shown: shown again
+            // once the palette's new window is there, this one stays above it.
+            if (event->type() == QEvent::WinIdChange && isVisible()) {
+                QMetaObject::invokeMethod(this, [this] {
+                    platform::runGuarded([this] {
+                        if (!isVisible() || !m_form.isVisible())
+                            return;
+                        const QRect place = geometry();
+                        hide();
+                        setGeometry(place);
+                        show();
+                    });
+                }, Qt::QueuedConnection);
+            }
+            return;
+        }
         if (event->type() != QEvent::KeyPress)
             return;
         const auto *press = static_cast<QKeyEvent *>(event);

@@ -144,6 +144,8 @@ QString languageNameRefusal(const QString &name)
 QString appendKey(const QString &iniFile, const QString &language, const QString &character)
 {
     return changeKeys(iniFile, language, [&](QStringList &keys) {
+        if (keys.contains(character))
+            return QStringLiteral("%1 is on the palette of %2 already.").arg(characterName(character), language);
         keys.append(character);
         return QString();
     });

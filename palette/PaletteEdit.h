@@ -14,7 +14,7 @@
 // Why a language of this name cannot be kept in the settings file, or empty when it can.
 QString languageNameRefusal(const QString &name);
 
-// Appends character as the language's last key.
+// Appends character as the language's last key, unless the palette has it already.
 QString appendKey(const QString &iniFile, const QString &language, const QString &character);
 
 // Removes the key at index (from 0), which must still show character in the file's record.

@@ -3,6 +3,8 @@
 // the whole run and gone before the end of main, while Qt can still tear down cleanly.
 #include "Application.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,7 +28,24 @@ private:
     std::unique_ptr<platform::Application> m_app;
 };
 
+// Every test gets a configuration folder of its own ($XDG_CONFIG_HOME), so that what the program
+// keeps there (the recently used characters) neither reaches the user's nor passes between tests.
+class ConfigHomePerTest : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
+    }
+
+    void OnTestEnd(const testing::TestInfo &) override { m_home.reset(); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
 [[maybe_unused]] testing::Environment *const environment =
         testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+[[maybe_unused]] const bool configHomes =
+        (testing::UnitTest::GetInstance()->listeners().Append(new ConfigHomePerTest), true);
 
 } // namespace
