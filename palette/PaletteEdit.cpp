@@ -2,12 +2,12 @@
 
 #include "CharNames.h"
 #include "CommaText.h"
+#include "FileServices.h"
 #include "Graphemes.h"
 #include "IniFile.h"
 #include "LanguageRecord.h"
 #include "Windows1252.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -37,14 +37,15 @@ bool breaksLine(QChar c)
 }
 
 // Whether text can be written into the file without rewriting the rest of it: a file in the
-// Windows-1252 code page (one that is not UTF-8) holds only that code page's characters.
+// Windows-1252 code page (one without a UTF-16 mark that is not UTF-8) holds only that code
+// page's characters.
 bool encodingHolds(const QString &iniFile, const QString &text)
 {
-    QFile file(iniFile);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::SmallFile file = platform::readSmallFile(iniFile);
+    if (file.status != platform::SmallFile::Read || file.bytes.startsWith("\xFF\xFE") || file.bytes.startsWith("\xFE\xFF"))
         return true;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8(file.readAll());
+    const QString decoded = utf8(file.bytes);
     if (!utf8.hasError())
         return true;
     const QList<uint> codePoints = text.toUcs4();

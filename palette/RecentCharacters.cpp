@@ -5,7 +5,6 @@
 #include "FileServices.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -49,13 +48,14 @@ QString recentCharactersFile()
     return platform::withTrailingSlash(configHome) + QStringLiteral("Keyzel95/RecentlyUsed.txt");
 }
 
-QStringList readRecentCharacters(const QString &fileName)
+namespace {
+
+QStringList charactersIn(const platform::SmallFile &file)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.status != platform::SmallFile::Read)
         return {};
     QStringList read;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(file.bytes).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         if (line.startsWith(QLatin1Char('#')))
             continue;
@@ -64,6 +64,13 @@ QStringList readRecentCharacters(const QString &fileName)
             read.append(character);
     }
     return mergedRecent(read, {});
+}
+
+} // namespace
+
+QStringList readRecentCharacters(const QString &fileName)
+{
+    return charactersIn(platform::readSmallFile(fileName));
 }
 
 QStringList mergedRecent(const QStringList &newer, const QStringList &older)
@@ -92,12 +99,15 @@ QStringList addRecentCharacters(const QString &fileName, const QStringList &newe
     if (!lock.tryLock(lockWaitMs))
         throw refused(lock.error() == QLockFile::LockFailedError ? QStringLiteral("another program holds it locked")
                                                                  : QStringLiteral("cannot make its lock file"));
-    const QStringList list = mergedRecent(newer, readRecentCharacters(fileName));
+    const platform::SmallFile old = platform::readSmallFile(fileName);
+    if (old.status == platform::SmallFile::Unreadable)
+        throw refused(old.error);
+    const QStringList list = mergedRecent(newer, charactersIn(old));
     QByteArray text = "# Characters Keyzel95 put out most recently, newest first\n";
     for (const QString &character : list)
         text += fileLine(character).toUtf8() + '\n';
     QString reason;
-    if (!platform::replaceFile(fileName, text, &reason))
+    if (!platform::rewriteSmallFile(fileName, old, text, &reason))
         throw refused(reason);
     return list;
 }

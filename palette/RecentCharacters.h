@@ -17,13 +17,13 @@ constexpr int recentCapacity = 20;
 // ~/.config.
 QString recentCharactersFile();
 
-// The list in the file; empty when the file is missing or unreadable.
+// The list in the file; empty when the file is missing or unreadable (see platform::readSmallFile).
 QStringList readRecentCharacters(const QString &fileName);
 
 // The newer characters, then the older ones, each once, cut to the capacity; both newest first.
 QStringList mergedRecent(const QStringList &newer, const QStringList &older);
 
 // Puts newer (newest first) in front of the list in the file and returns the new list. The
-// folder is made when missing; the file is replaced in one rename. Throws platform::Error naming
-// the file and the reason when it cannot be written.
+// folder is made when missing; the file is replaced as platform::rewriteSmallFile replaces it.
+// Throws platform::Error naming the file and the reason when it cannot be written.
 QStringList addRecentCharacters(const QString &fileName, const QStringList &newer);

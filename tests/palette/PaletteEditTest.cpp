@@ -233,6 +233,17 @@ TEST_F(PaletteEditTest, aWindows1252FileKeepsItsCodePage)
     EXPECT_EQ(bytes(), ansi);
 }
 
+// A UTF-16 file holds every character and stays UTF-16.
+TEST_F(PaletteEditTest, aUtf16FileTakesEveryCharacter)
+{
+    const auto utf16 = [](const QString &text) {
+        return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    };
+    write(utf16(u8("[Keyzel]\r\nLanguages=Greek\r\nGreek=αβ,5\r\n")));
+    EXPECT_EQ(appendKey(path(), u8("Greek"), u8("中")), QString());
+    EXPECT_EQ(bytes(), utf16(u8("[Keyzel]\r\nLanguages=Greek\r\nGreek=αβ中,5\r\n")));
+}
+
 // The settings reader hands back 1023 characters at most: no record is written longer, and one
 // read at that length, which may have been cut, is not written back.
 TEST_F(PaletteEditTest, recordsStayWithinWhatTheReaderReadsBack)
