@@ -68,18 +68,17 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= rowCount())
-            return {};
-        const char32_t c = m_characters[std::size_t(index.row())];
-        switch (role) {
-        case Qt::DisplayRole:
-            return unicodeName(c);
-        case Qt::ToolTipRole:
-        case Qt::AccessibleTextRole:
-            return characterName(characterOf(c));
-        default:
-            return {};
-        }
+        QVariant value;
+        platform::runGuarded([&] {
+            if (!index.isValid() || index.row() >= rowCount())
+                return;
+            const char32_t c = m_characters[std::size_t(index.row())];
+            if (role == Qt::DisplayRole)
+                value = unicodeName(c);
+            else if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
+                value = characterName(characterOf(c));
+        });
+        return value;
     }
 
 private:
@@ -107,6 +106,12 @@ public:
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        platform::runGuarded([&] { paintRow(painter, option, index); });
+    }
+
+private:
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
     {
         QStyleOptionViewItem row = option;
         initStyleOption(&row, index);
@@ -149,7 +154,6 @@ public:
         painter->restore();
     }
 
-private:
     const TMainForm &m_form;
     const FoundCharacters &m_found;
 };
@@ -213,14 +217,14 @@ FindCharacterDialog::FindCharacterDialog(TMainForm &form, PaletteTools &tools)
             platform::guarded([this] { updateAddButton(); }));
     // The caption names the language; whether it takes characters is known once the choice is
     // through, which may still be running when the caption changes.
-    connect(&form, &QWidget::windowTitleChanged, this, [this] {
+    connect(&form, &QWidget::windowTitleChanged, this, platform::guarded([this] {
         QMetaObject::invokeMethod(this, [this] {
             platform::runGuarded([this] {
                 updateAddButton();
                 ResultList->viewport()->update();
             });
         }, Qt::QueuedConnection);
-    });
+    }));
     // The palette makes its window anew when "Keep on Top" changes; this one stays above the new one.
     form.installEventFilter(this);
     search(QString());
