@@ -205,12 +205,13 @@ FindCharacterDialog::FindCharacterDialog(TMainForm &form, PaletteTools &tools)
     layout->addWidget(ResultList, 1);
     layout->addLayout(bottom);
 
-    connect(SearchEdit, &QLineEdit::textChanged, this, platform::guarded([this](const QString &text) { search(text); }));
-    connect(ResultList, &QAbstractItemView::clicked, this, platform::guarded([this](const QModelIndex &index) {
-        output(characterOf(m_found->characters()[std::size_t(index.row())]));
-    }));
+    connect(SearchEdit, &QLineEdit::textChanged, this,
+            [this](const QString &text) { platform::runGuarded([&] { search(text); }); });
+    connect(ResultList, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        platform::runGuarded([&] { output(characterOf(m_found->characters()[std::size_t(index.row())])); });
+    });
     connect(ResultList, &QWidget::customContextMenuRequested, this,
-            platform::guarded([this](const QPoint &pos) { showResultMenu(pos); }));
+            [this](const QPoint &pos) { platform::runGuarded([&] { showResultMenu(pos); }); });
     connect(AddButton, &QPushButton::clicked, this,
             platform::guarded([this] { m_tools.addToLanguage(currentCharacter()); }));
     connect(ResultList->selectionModel(), &QItemSelectionModel::currentChanged, this,

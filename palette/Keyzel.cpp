@@ -96,7 +96,7 @@ TMainForm::TMainForm(const QString &programDir)
         Key(n);
 
     ModeMenuItem = menuBar()->addMenu(QStringLiteral("&Mode"));
-    auto addItem = [this](QMenu *menu, const char *name, const QString &caption) {
+    auto addItem = [](QMenu *menu, const char *name, const QString &caption) {
         QAction *item = menu->addAction(caption);
         item->setObjectName(QLatin1String(name));
         return item;
@@ -167,8 +167,9 @@ KeyButton *TMainForm::Key(int n)
         connect(key, &QPushButton::clicked, this, [this, key] { Button1Click(key); });
         connect(key, &KeyButton::arrowPressed, this, &TMainForm::MoveFocus);
         key->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(key, &QWidget::customContextMenuRequested, this,
-                platform::guarded([this, key](const QPoint &pos) { FTools->showKeyMenu(key, key->mapToGlobal(pos)); }));
+        connect(key, &QWidget::customContextMenuRequested, this, [this, key](const QPoint &pos) {
+            platform::runGuarded([&] { FTools->showKeyMenu(key, key->mapToGlobal(pos)); });
+        });
         FKeys.append(key);
     }
     return FKeys.at(n - 1);
