@@ -482,6 +482,10 @@ bool isWritable(const QString &section, const QString &key, const QString &value
 {
     if (breaksLines(section) || breaksLines(key) || breaksLines(value))
         return false;
+    // A lone surrogate has no UTF-8 or Windows-1252 code and would read back as something else;
+    // refused in UTF-16 files as well, so that what is writable does not depend on the file.
+    if (!section.isValidUtf16() || !key.isValidUtf16() || !value.isValidUtf16())
+        return false;
     if (section.contains(u']') || hasBlankAtEnds(section))
         return false;
     return !key.contains(u'=') && !key.startsWith(u'[') && !key.startsWith(u';')

@@ -35,9 +35,9 @@ namespace platform {
 // rewritten as UTF-8. A refused or failed write throws platform::Error with the message "Unable
 // to write to <path>" and leaves the file as it was; so does a file that is there but not
 // readable or not writable, and a name or value that would change the file's structure or could
-// not be read back: a line break (CR, LF, U+0085, U+2028, U+2029) or NUL anywhere, a key holding
-// '=' or starting with '[' or ';', a section holding ']', a name with a tab or vertical tab at
-// either end.
+// not be read back: a line break (CR, LF, U+0085, U+2028, U+2029), NUL or a lone surrogate
+// anywhere, a key holding '=' or starting with '[' or ';', a section holding ']', a name with a
+// tab or vertical tab at either end.
 class IniFile
 {
 public:

@@ -127,7 +127,7 @@ QString cssStringContent(QStringView family)
                 || (c == ' ' && !afterHexEscape);
         afterHexEscape = false;
         if (safe) {
-            out += QString::fromUcs4(&c, 1);
+            out += QChar::fromUcs4(c);
         } else if (c == '\'') {
             out += QStringLiteral("\\'");
         } else {
@@ -166,7 +166,7 @@ QString htmlFragment(const QString &text, const QString &fontFamily, int pointSi
     forEachPiece(text, [&body](Piece piece, char32_t c) {
         switch (piece) {
         case Piece::Character:
-            body += htmlEscaped(QString::fromUcs4(&c, 1));
+            body += htmlEscaped(QChar::fromUcs4(c));
             break;
         case Piece::LineBreak:
             body += u"<br>";

@@ -2,6 +2,8 @@
 // PE) and, on its own, as a version block, and queried the way TVersionInfoResource queries it.
 // Any value handed back must lie inside the block.
 
+#include "FuzzCheck.h"
+
 #include "VersionResource.h"
 
 #include <QBuffer>
@@ -12,21 +14,15 @@
 
 namespace {
 
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
 void query(QByteArrayView block, QStringView path)
 {
     QByteArrayView value;
     quint32 length = 0;
     if (!platform::verQueryValue(block, path, &value, &length))
         return;
-    check(value.data() >= block.data() && value.data() + value.size() <= block.data() + block.size());
-    check(length <= quint32(value.size()));
-    check(platform::versionText(value).size() <= value.size() / 2);
+    FUZZ_CHECK(value.data() >= block.data() && value.data() + value.size() <= block.data() + block.size());
+    FUZZ_CHECK(length <= quint32(value.size()));
+    FUZZ_CHECK(platform::versionText(value).size() <= value.size() / 2);
 }
 
 void queryAll(QByteArrayView block)
@@ -55,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.setData(input);
     file.open(QIODevice::ReadOnly);
     const QByteArray block = platform::readVersionResource(file);
-    check(block.size() <= 0xFFFF);
+    FUZZ_CHECK(block.size() <= 0xFFFF);
     queryAll(block);
     queryAll(input);
     return 0;

@@ -441,6 +441,7 @@ TEST_F(IniFileTest, writtenValuesReadBackExactly)
     const QString values[] = {
         u8("plain"), u8(" lead"), u8("trail "), u8("\t tab"), u8("\"q\""), u8("'s'"), u8("'"),
         u8("\""), u8("\"x'"), u8(""), u8("é€ł\U0001F600"), u8("a=b;c"), u8("[x]"), u8("\"\""),
+        QChar(0xFEFF) + u8("v"),
     };
     for (const QByteArray &start : {bytes("[a]\r\nz=1\r\n"), bytes("[a]\r\nz=\xE9\r\n")}) {
         writeFile(path(), start);
@@ -796,7 +797,8 @@ TEST_F(IniFileTest, refusesWhatWouldAddLinesOrNotReadBack)
         {u8("a"), u8("k=v"), u8("1")}, {u8("a"), u8("[k"), u8("1")}, {u8("a"), u8(";k"), u8("1")},
         {u8("a"), u8("k\n"), u8("1")}, {u8("a"), u8("\tk"), u8("1")}, {u8("a"), u8("k\v"), u8("1")},
         {u8("a]b"), u8("k"), u8("1")}, {u8("a\nb"), u8("k"), u8("1")}, {u8("\ta"), u8("k"), u8("1")},
-        {u8("a") + QChar(0), u8("k"), u8("1")},
+        {u8("a") + QChar(0), u8("k"), u8("1")}, {u8("a"), u8("k"), u8("x") + QChar(0xD800)},
+        {u8("a"), QChar(0xDC00) + u8("k"), u8("1")}, {QChar(0xDBFF) + u8("a"), u8("k"), u8("1")},
     };
     writeFile(path(), bytes("[a]\r\nk=0\r\n"));
     IniFile ini(path());

@@ -1,124 +1,15 @@
 #include "RichText.h"
+#include "RichTextReaders.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <climits>
 
 using namespace platform;
 
 namespace {
-
-// What an RTF reader takes from one of our documents. Written apart from the writer: it knows
-// RTF, not our output.
-struct RtfContent
-{
-    QString fontName;
-    int halfPoints = 0;
-    QString text;
-};
-
-// Reads a one-font RTF document: decodes \uN (skipping \uc fallback characters), \'xx,
-// escaped symbols, \tab and \par. Sets ok only when the document is 7-bit ASCII and one
-// balanced group.
-RtfContent readRtf(const QByteArray &rtf, bool *ok)
-{
-    *ok = false;
-    RtfContent content;
-    QString *sink = nullptr;
-    int depth = 0;
-    int fontTableDepth = 0;
-    int skip = 0; // fallback characters still to skip after \u
-    int ucCount = 1;
-    bool nameDone = false;
-    char16_t pendingHigh = 0;
-    auto put = [&](QChar c) {
-        if (skip > 0) {
-            --skip;
-            return;
-        }
-        if (sink == &content.fontName && nameDone)
-            return;
-        if (sink == &content.fontName && c == u';') {
-            nameDone = true;
-            return;
-        }
-        if (sink)
-            sink->append(c);
-    };
-    for (qsizetype i = 0; i < rtf.size(); ++i) {
-        const char c = rtf[i];
-        if (uchar(c) >= 0x80)
-            return {};
-        if (depth == 0 && i > 0)
-            return {}; // something after the document's closing brace
-        if (c == '{') {
-            ++depth;
-        } else if (c == '}') {
-            if (--depth < 0)
-                return {};
-            if (fontTableDepth && depth < fontTableDepth) {
-                fontTableDepth = 0;
-                sink = &content.text;
-            }
-        } else if (c == '\\') {
-            const char next = i + 1 < rtf.size() ? rtf[i + 1] : '\0';
-            if (next == '\\' || next == '{' || next == '}') {
-                put(QLatin1Char(next));
-                ++i;
-            } else if (next == '\'') {
-                put(QChar(char16_t(rtf.mid(i + 2, 2).toInt(nullptr, 16))));
-                i += 3;
-            } else {
-                qsizetype j = i + 1;
-                while (j < rtf.size() && std::isalpha(uchar(rtf[j])))
-                    ++j;
-                const QByteArray word = rtf.mid(i + 1, j - i - 1);
-                qsizetype k = j;
-                if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(uchar(rtf[k]))))
-                    ++k;
-                while (k < rtf.size() && std::isdigit(uchar(rtf[k])))
-                    ++k;
-                const int param = rtf.mid(j, k - j).toInt();
-                if (k < rtf.size() && rtf[k] == ' ')
-                    ++k;
-                i = k - 1;
-                if (word == "fonttbl") {
-                    fontTableDepth = depth;
-                } else if (word == "f" && fontTableDepth) {
-                    sink = &content.fontName;
-                } else if (word == "fs") {
-                    content.halfPoints = param;
-                } else if (word == "uc") {
-                    ucCount = param;
-                } else if (word == "u") {
-                    const char16_t unit = char16_t(qint16(param));
-                    skip = 0;
-                    if (QChar::isHighSurrogate(unit)) {
-                        pendingHigh = unit;
-                    } else if (pendingHigh) {
-                        put(QChar(pendingHigh));
-                        put(QChar(unit));
-                        pendingHigh = 0;
-                    } else {
-                        put(QChar(unit));
-                    }
-                    skip = ucCount;
-                } else if (word == "tab") {
-                    put(u'\t');
-                } else if (word == "par") {
-                    put(u'\n');
-                }
-            }
-        } else if (c != '\r' && c != '\n') {
-            put(QLatin1Char(c));
-        }
-    }
-    *ok = depth == 0 && !pendingHigh;
-    return content;
-}
 
 struct TextCase
 {
@@ -145,6 +36,7 @@ const TextCase textCases[] = {
     {"lineBreaks", u"a\r\nb\nc", "a\\par b\\par c", u"a\nb\nc", u"a<br>b<br>c"},
     {"controlsDropped", u"a\u0001\u007F\u0085b", "ab", u"ab", u"ab"},
     {"loneSurrogate", u"a\xD800", "a\\u-3?", u"a\uFFFD", u"a\uFFFD"},
+    {"zeroWidthNoBreakSpace", u"a\uFEFFb", "a\\u-257?b", u"a\uFEFFb", u"a\uFEFFb"},
     {"markup", u"<b>&\"'", "<b>&\"'", u"<b>&\"'", u"&lt;b&gt;&amp;&quot;&#39;"},
 };
 
@@ -209,35 +101,12 @@ const FamilyCase familyCases[] = {
      u"</span><script>alert(1)</script>"},
     {"backslashAndNewline", u"back\\slash\nnext", u"back\\slashnext", u"backslashnext"},
     {"spaceAfterEscape", u"a; b", u"a b", u"a; b"},
+    {"zeroWidthNoBreakSpace", u"Zero\uFEFFWidth", u"Zero\uFEFFWidth", u"Zero\uFEFFWidth"},
 };
 
 class HostileFamilies : public testing::TestWithParam<FamilyCase>
 {
 };
-
-// Undoes CSS string escapes: a backslash with one to six hex digits and an optional space, or
-// a backslash before any other character.
-QString cssUnescape(const QString &css)
-{
-    QString out;
-    for (qsizetype i = 0; i < css.size(); ++i) {
-        if (css[i] != u'\\' || i + 1 == css.size()) {
-            out += css[i];
-            continue;
-        }
-        qsizetype j = i + 1;
-        while (j < css.size() && j < i + 7 && std::isxdigit(css[j].unicode()))
-            ++j;
-        if (j == i + 1) {
-            out += css[++i];
-            continue;
-        }
-        const char32_t c = css.mid(i + 1, j - i - 1).toUInt(nullptr, 16);
-        out += QString::fromUcs4(&c, 1);
-        i = (j < css.size() && css[j] == u' ') ? j : j - 1;
-    }
-    return out;
-}
 
 } // namespace
 
