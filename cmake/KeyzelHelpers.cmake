@@ -1,5 +1,6 @@
 # keyzel_add_test(<name> [APP_TITLE <title>] SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable registered with CTest; GUI tests run on the offscreen platform.
+# One GoogleTest executable registered with CTest; GUI tests run on the offscreen platform. No
+# test reaches the user's own settings: XDG_CONFIG_HOME points into the build folder.
 # APP_TITLE makes it a GUI test: one application object of the program's kind for the whole run.
 function(keyzel_add_test name)
   cmake_parse_arguments(ARG "" "APP_TITLE" "SOURCES;LIBS" ${ARGN})
@@ -12,7 +13,7 @@ function(keyzel_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KEYZEL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KEYZEL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
     TIMEOUT 300)
 endfunction()
 

@@ -1,5 +1,7 @@
 #include "InstallSteps.h"
 
+#include "XdgFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,15 +13,6 @@ namespace {
 QString homeFolder()
 {
     return platform::withTrailingSlash(QDir::homePath());
-}
-
-// The XDG base-directory rules: an unset, empty or relative $XDG_DATA_HOME means ~/.local/share.
-QString programsFolder()
-{
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (QDir::isAbsolutePath(dataHome))
-        return platform::withTrailingSlash(dataHome);
-    return homeFolder() + QStringLiteral(".local/share/");
 }
 
 void createMissingFolders(QString path)
@@ -40,7 +33,7 @@ void createMissingFolders(QString path)
 
 QString defaultDestination()
 {
-    const QString programs = programsFolder();
+    const QString programs = platform::dataHome();
     return (platform::isDirectory(programs) ? programs : homeFolder()) + QStringLiteral("Keyzel95/");
 }
 

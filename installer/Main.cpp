@@ -3,6 +3,7 @@
 #include "InstallSteps.h"
 #include "MessageBoxes.h"
 #include "PathScreen.h"
+#include "Registration.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -62,9 +63,7 @@ TForm1::TForm1(QWidget *parent)
 
 void TForm1::FormCreate()
 {
-    FFileNames = {QStringLiteral("Keyzel95"),     QStringLiteral("Keyzel95.ini"),
-                  QStringLiteral("Keyzel95.wri"), QStringLiteral("Keyzel95.hlp"),
-                  QStringLiteral("Vendor.txt"),   QStringLiteral("Install.txt")};
+    FFileNames = installer::shippedFileNames();
     FRequiredSpace = 1000000;
     FSrcPath = platform::withTrailingSlash(QCoreApplication::applicationDirPath());
     FDstPath = installer::defaultDestination();
@@ -143,7 +142,7 @@ void TForm1::copyFiles()
     }
 
     if (notInstalled.isEmpty())
-        platform::informationBox(QStringLiteral("InstallationComplete"));
+        platform::informationBox(installer::completeInstallation(FDstPath, QCoreApplication::applicationFilePath()));
     else
         platform::informationBox(QStringLiteral("These files were not installed:\n\n")
                                  + notInstalled.join(QLatin1Char('\n')));

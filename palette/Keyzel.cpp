@@ -16,6 +16,7 @@
 #include "PaletteTools.h"
 #include "ProgramIcon.h"
 #include "RecentCharacters.h"
+#include "SettingsLocation.h"
 #include "SpinEdit.h"
 
 #include <QCloseEvent>
@@ -154,7 +155,7 @@ void TMainForm::FormCreate()
     FMode = 0;
     FRichText = false;
     FLanguage.clear();
-    FIniFileName = FProgramDir + QStringLiteral("Keyzel95.ini");
+    FIniFileName = settingsFileToRead(FProgramDir);
     FHelpFileName = FProgramDir + QStringLiteral("Keyzel95.hlp");
     CheckForIniFile();
     placeAtScreenCentre(this);
@@ -186,6 +187,7 @@ void TMainForm::CheckForIniFile()
 
 void TMainForm::LanguageClick()
 {
+    FIniFileName = settingsFileToRead(FProgramDir);
     if (FIniFound == 1)
         FLanguages = GetLanguages();
     LanguageDlg->ConvertCSVtoStrings(FLanguages);
@@ -430,6 +432,7 @@ void TMainForm::DirectPasteClick()
 
 void TMainForm::Options1Click()
 {
+    FIniFileName = settingsFileToRead(FProgramDir);
     {
         const platform::IniFile ini(FIniFileName);
         // With a language chosen the dialog shows the key size in use, which the language's font
@@ -470,6 +473,7 @@ void TMainForm::FontClick()
         platform::informationBox(QStringLiteral("Cannot save a font for a language named ") + FLanguage);
         return;
     }
+    FIniFileName = settingsFileToWrite(FProgramDir);
     platform::IniFile(FIniFileName)
         .writeString(SettingsSection, FLanguage, languageRecordText(FKeyChars, FColumns, FFontName, FFontSize));
 }

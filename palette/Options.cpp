@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "IniFile.h"
+#include "SettingsLocation.h"
 #include "Keyzel.h"
 #include "LanguageRecord.h"
 #include "SpinEdit.h"
@@ -86,6 +87,7 @@ void TOptionsForm::OptionsOkButtonClick()
 {
     MainForm->FRichText = !PlainTextRadioButton->isChecked();
     {
+        MainForm->FIniFileName = settingsFileToWrite(MainForm->FProgramDir);
         platform::IniFile ini(MainForm->FIniFileName);
         ini.writeInteger(SettingsSection, QStringLiteral("KeySize"), SpinEdit1->value());
         ini.writeString(SettingsSection, QStringLiteral("PasteFormat"),

@@ -10,6 +10,7 @@
 #include "MessageBoxes.h"
 #include "PaletteEdit.h"
 #include "RecentCharacters.h"
+#include "SettingsLocation.h"
 
 #include <QInputDialog>
 #include <QListWidget>
@@ -80,7 +81,7 @@ void PaletteTools::addToLanguage(const QString &character)
 {
     const QString language = editedLanguage();
     if (!language.isEmpty())
-        changed(appendKey(m_form.FIniFileName, language, character));
+        changed(appendKey(settingsFile(), language, character));
 }
 
 QMenu *PaletteTools::keyMenu(KeyButton *key)
@@ -101,14 +102,13 @@ QMenu *PaletteTools::keyMenu(KeyButton *key)
         connect(item, &QAction::triggered, this, platform::guarded(change));
         return item;
     };
-    const QString file = m_form.FIniFileName;
     addItem("RemoveKey", QStringLiteral("Remove from ") + menuText(language),
-            [=] { changed(removeKey(file, language, index, character)); });
+            [=] { changed(removeKey(settingsFile(), language, index, character)); });
     addItem("MoveKeyLeft", QStringLiteral("Move left"),
-            [=] { changed(moveKey(file, language, index, character, KeyMove::Left)); })
+            [=] { changed(moveKey(settingsFile(), language, index, character, KeyMove::Left)); })
         ->setEnabled(index > 0);
     addItem("MoveKeyRight", QStringLiteral("Move right"),
-            [=] { changed(moveKey(file, language, index, character, KeyMove::Right)); })
+            [=] { changed(moveKey(settingsFile(), language, index, character, KeyMove::Right)); })
         ->setEnabled(index < last);
     return menu;
 }
@@ -117,6 +117,12 @@ void PaletteTools::showKeyMenu(KeyButton *key, const QPoint &globalPos)
 {
     if (QMenu *menu = keyMenu(key))
         menu->popup(globalPos);
+}
+
+QString PaletteTools::settingsFile()
+{
+    m_form.FIniFileName = settingsFileToWrite(m_form.FProgramDir);
+    return m_form.FIniFileName;
 }
 
 void PaletteTools::changed(const QString &refusal)
@@ -150,7 +156,7 @@ void PaletteTools::newLanguage(TLanguageDlg &dialog)
                                      QLineEdit::Normal, name, &ok);
         if (!ok)
             return;
-        const QString refusal = createLanguage(m_form.FIniFileName, name, 5, fontName, fontSize);
+        const QString refusal = createLanguage(settingsFile(), name, 5, fontName, fontSize);
         if (refusal.isEmpty())
             break;
         platform::informationBox(refusal);

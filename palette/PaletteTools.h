@@ -59,6 +59,8 @@ public:
     void chooseRecent();
 
 private:
+    // The settings file a change goes to (see SettingsLocation.h), kept as the main window's.
+    QString settingsFile();
     // What is done after every change of a palette: the language chosen again.
     void chooseAgain();
     void changed(const QString &refusal);

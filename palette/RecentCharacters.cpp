@@ -3,6 +3,7 @@
 #include "CharNames.h"
 #include "Error.h"
 #include "FileServices.h"
+#include "XdgFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,10 +43,7 @@ QString lineCharacter(const QString &line)
 
 QString recentCharactersFile()
 {
-    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!QDir::isAbsolutePath(configHome))
-        configHome = QDir::homePath() + QStringLiteral("/.config");
-    return platform::withTrailingSlash(configHome) + QStringLiteral("Keyzel95/RecentlyUsed.txt");
+    return platform::configHome() + QStringLiteral("Keyzel95/RecentlyUsed.txt");
 }
 
 namespace {

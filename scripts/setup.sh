@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libicu-dev
   libxcb1-dev fonts-dejavu-core fonts-liberation2
+  desktop-file-utils appstream dpkg-dev file
   xvfb openbox xdotool x11-utils
 )
 # The run command also needs a display; the benchmarks need Xvfb and xdotool.

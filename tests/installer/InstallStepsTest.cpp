@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <sys/mount.h>
 
 using namespace installer;
+using testsupport::ScopedEnv;
 
 namespace {
 
@@ -27,32 +29,6 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
 }
-
-// Sets an environment variable for one scope (unset when value is null).
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QString &value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        set(value.isNull() ? std::nullopt : std::optional<QByteArray>(QFile::encodeName(value)));
-    }
-    ~ScopedEnv() { set(m_had ? std::optional<QByteArray>(m_old) : std::nullopt); }
-
-private:
-    void set(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 bool runQuietly(const QString &program, const QStringList &args)
 {

@@ -1,6 +1,8 @@
 #include "FileServices.h"
 #include "Main.h"
 #include "PathScreen.h"
+#include "Registration.h"
+#include "UninstallFlow.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +108,13 @@ private:
     bool m_busy = false;
     QPointer<QMessageBox> m_answered;
 };
+
+// What the completion message says after an installation into folder that the desktop now knows.
+QString completion(const QString &folder)
+{
+    return QStringLiteral("InstallationComplete\n\nKeyzel95 is in ") + folder
+        + QStringLiteral("\nand in the applications menu (Accessories or Utilities).");
+}
 
 void click(QPushButton *button)
 {
@@ -246,11 +255,19 @@ TEST_F(InstallerFlow, nextIntoATypedNestedFolderCopiesAllSixAndCompletes)
 
     const QString destination = m_home + QStringLiteral("/Apps/Keyzel95/");
     EXPECT_EQ(Form1->FDstPath, destination);
-    EXPECT_EQ(script.texts, QStringList{QStringLiteral("InstallationComplete")});
+    EXPECT_EQ(script.texts, QStringList{completion(destination)});
     for (const QString &name : std::as_const(Form1->FFileNames))
         EXPECT_EQ(readFile(destination + name), "content of " + name.toUtf8()) << name.toStdString();
     EXPECT_TRUE(QFileInfo(destination + QStringLiteral("Keyzel95")).isExecutable());
     EXPECT_EQ(QDir(destination).entryList(QDir::Files | QDir::Hidden).size(), 6);
+    // The desktop knows it: the entry starts the copy just made, the icon is beside the theme's.
+    const QString data = m_home + QStringLiteral("/.local/share/");
+    const QString entry = QString::fromUtf8(readFile(data + QStringLiteral("applications/" KEYZEL_APP_ID ".desktop")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"") + destination + QStringLiteral("Keyzel95\"\n"))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"") + QCoreApplication::applicationFilePath()
+                               + QStringLiteral("\" --uninstall \"") + destination + QStringLiteral("\"\n")))
+        << entry.toStdString();
+    EXPECT_TRUE(readFile(data + QStringLiteral("icons/hicolor/scalable/apps/" KEYZEL_APP_ID ".svg")).startsWith("<?xml"));
 }
 
 TEST_F(InstallerFlow, tooLittleSpaceBringsTheDialogBack)
@@ -274,7 +291,7 @@ TEST_F(InstallerFlow, tooLittleSpaceBringsTheDialogBack)
     expectInstallerEnds(script);
     EXPECT_EQ(script.texts,
               (QStringList{QStringLiteral("Insufficient disk space on drive ") + platform::mountPoint(m_home),
-                           QStringLiteral("InstallationComplete")}));
+                           completion(destination)}));
     EXPECT_EQ(readFile(destination + QStringLiteral("Install.txt")), "content of Install.txt");
 }
 
@@ -375,6 +392,92 @@ TEST_F(InstallerFlow, browseSetsTheDestinationAndReopensWhereItWasLeft)
         .inDialog([] { click(PathsDialog->NextButton); })
         .answer(QStringLiteral("OK"));
     expectInstallerEnds(script);
-    EXPECT_EQ(script.texts, QStringList{QStringLiteral("InstallationComplete")});
+    EXPECT_EQ(script.texts, QStringList{completion(chosen + QLatin1Char('/'))});
     EXPECT_EQ(readFile(chosen + QStringLiteral("/Keyzel95.wri")), "content of Keyzel95.wri");
+}
+
+namespace {
+
+// Fails the test if the modal windows are still up after a while: names the window found and
+// closes every modal window, so a stuck flow ends instead of hanging.
+class Watchdog
+{
+public:
+    explicit Watchdog(int ms)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            ADD_FAILURE() << "still waiting in " << (modal ? modal->windowTitle().toStdString() : "no window")
+                          << ": " << (qobject_cast<QMessageBox *>(modal) ? qobject_cast<QMessageBox *>(modal)->text().toStdString() : "");
+            for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i)
+                QApplication::activeModalWidget()->close();
+        });
+        m_timer.start(ms);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+class UninstallFlow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("data"))));
+        ASSERT_TRUE(QDir().mkpath(m_src));
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        for (const QString &name : installer::shippedFileNames()) {
+            writeFile(m_src + name, "shipped " + name.toUtf8());
+            writeFile(m_folder + name, "shipped " + name.toUtf8());
+        }
+        ASSERT_FALSE(installer::registerInstallation(m_folder, m_src + QStringLiteral("Install")));
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", m_oldData); }
+
+    QByteArray m_oldData = qgetenv("XDG_DATA_HOME");
+    QTemporaryDir m_root;
+    QString m_src = m_root.filePath(QStringLiteral("src/"));
+    QString m_folder = m_root.filePath(QStringLiteral("Keyzel95/"));
+};
+
+} // namespace
+
+TEST_F(UninstallFlow, asksFirstThenAboutChangedSettingsAndTellsWhatIsLeft)
+{
+    writeFile(m_folder + QStringLiteral("Keyzel95.ini"), "my languages");
+    Watchdog watchdog(20000);
+    Script script;
+    script.answer(QStringLiteral("&Yes")).answer(QStringLiteral("&No")).answer(QStringLiteral("OK"));
+    EXPECT_EQ(runUninstall(m_folder, m_src + QStringLiteral("Keyzel95.ini")), 0);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.texts.size(), 3);
+    EXPECT_EQ(script.texts[0], QStringLiteral("Remove Keyzel95 from %1 and from the applications menu?").arg(m_folder));
+    EXPECT_TRUE(script.texts[1].startsWith(m_folder + QStringLiteral("Keyzel95.ini differs")));
+    EXPECT_EQ(script.texts[2], QStringLiteral("Keyzel95 has been removed from %1\n\nLeft in place:\n%1Keyzel95.ini")
+                                   .arg(m_folder));
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("Keyzel95.ini")});
+    EXPECT_FALSE(QFileInfo::exists(installer::desktopEntryPath()));
+    EXPECT_FALSE(QFileInfo::exists(installer::iconPath()));
+}
+
+TEST_F(UninstallFlow, answeredNoRemovesNothing_notInstalledSaysSo)
+{
+    Watchdog watchdog(20000);
+    Script script;
+    script.answer(QStringLiteral("&No")).answer(QStringLiteral("OK"));
+    EXPECT_EQ(runUninstall(m_folder, m_src + QStringLiteral("Keyzel95.ini")), 0);
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files).size(), 6);
+    EXPECT_TRUE(QFileInfo::exists(installer::desktopEntryPath()));
+
+    const QString empty = m_root.filePath(QStringLiteral("empty/"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    EXPECT_EQ(runUninstall(empty, m_src + QStringLiteral("Keyzel95.ini")), 0);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.texts, (QStringList{QStringLiteral("Remove Keyzel95 from %1 and from the applications menu?").arg(m_folder),
+                                         QStringLiteral("Keyzel95 is not installed in ") + empty}));
+    EXPECT_TRUE(QFileInfo::exists(empty));
 }

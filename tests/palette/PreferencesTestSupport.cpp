@@ -1,5 +1,7 @@
 #include "PreferencesTestSupport.h"
 
+#include "SettingsLocation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -72,7 +74,10 @@ RefusedWrites::RefusedWrites(Refusal kind, TMainForm &form, const ProgramDir &di
     , m_dir(dir)
     , m_programDir(form.FProgramDir)
     , m_iniFileName(form.FIniFileName)
+    , m_configHome(qgetenv("XDG_CONFIG_HOME"))
 {
+    // A folder below a plain file cannot be made.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.file(QStringLiteral("Keyzel95.ini/config"))));
     switch (kind) {
     case Refusal::FolderIsAFile:
         form.FProgramDir = dir.file(QStringLiteral("Keyzel95.ini")) + QLatin1Char('/');
@@ -102,6 +107,7 @@ RefusedWrites::RefusedWrites(Refusal kind, TMainForm &form, const ProgramDir &di
 
 RefusedWrites::~RefusedWrites()
 {
+    qputenv("XDG_CONFIG_HOME", m_configHome);
     switch (m_kind) {
     case Refusal::FolderIsAFile:
         m_form.FProgramDir = m_programDir;
@@ -124,6 +130,13 @@ RefusedWrites::~RefusedWrites()
 QStringList RefusedWrites::folderEntries() const
 {
     return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QString RefusedWrites::path() const
+{
+    // A full disk does not stop the program folder from taking the write; the others turn it to
+    // the user's copy.
+    return m_kind == Refusal::FullDisk ? m_iniFileName : userSettingsFile();
 }
 
 QByteArray RefusedWrites::guarded() const

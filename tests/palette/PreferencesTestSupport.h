@@ -45,7 +45,8 @@ enum class Refusal {
 // The name of a refusal in test names.
 std::string refusalName(Refusal kind);
 
-// While it lives, the platform refuses every write of the main window's settings file.
+// While it lives, the platform refuses every write of the main window's settings file. Where
+// the program folder cannot be written, writes turn to the user's copy, which cannot be made.
 class RefusedWrites
 {
 public:
@@ -57,7 +58,7 @@ public:
     // False when the files could not be made immutable here.
     bool available() const { return m_available; }
     // The file the writes are refused for.
-    QString path() const { return m_form.FIniFileName; }
+    QString path() const;
     // The settings file's bytes (with FolderIsAFile, it is the file posing as the folder).
     QByteArray guarded() const;
     // Every name in the program folder, hidden ones too: no write leaves a temporary.
@@ -69,6 +70,7 @@ private:
     const ProgramDir &m_dir;
     QString m_programDir;
     QString m_iniFileName;
+    QByteArray m_configHome;
     bool m_available = false;
     void (*m_fileSizeSignal)(int) = nullptr;
     rlim_t m_fileSizeLimit = 0;

@@ -1,5 +1,6 @@
 #include "Error.h"
 #include "RecentCharacters.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,48 +31,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
-
 } // namespace
 
 TEST(RecentCharacters, fileLivesInTheUsersConfigurationFolder)
 {
-    const QString home = QDir::homePath();
-    const struct {
-        const char *configHome;
-        QString file;
-    } cases[] = {
-        {"/tmp/cfg", u8("/tmp/cfg/Keyzel95/RecentlyUsed.txt")},
-        {"/tmp/cfg/", u8("/tmp/cfg/Keyzel95/RecentlyUsed.txt")},
-        {"", home + u8("/.config/Keyzel95/RecentlyUsed.txt")},
-        {"relative/cfg", home + u8("/.config/Keyzel95/RecentlyUsed.txt")}, // not absolute: ignored
-    };
-    for (const auto &c : cases) {
-        ScopedEnv env("XDG_CONFIG_HOME", c.configHome);
-        EXPECT_EQ(recentCharactersFile(), c.file) << c.configHome;
-    }
+    testsupport::ScopedEnv env("XDG_CONFIG_HOME", u8("/tmp/cfg"));
+    EXPECT_EQ(recentCharactersFile(), u8("/tmp/cfg/Keyzel95/RecentlyUsed.txt"));
 }
 
 TEST(RecentCharacters, newestFirstEachOnceAtMostTwenty)
