@@ -28,5 +28,9 @@ echo
 build/bench/find_bench
 
 echo
+echo "== Direct Paste: key click to the text in another program's field"
+/usr/bin/python3 bench/directpaste.py build/stage/Keyzel95 "$runs"
+
+echo
 echo "== Settings file"
 build/bench/ini_file_bench

@@ -3,6 +3,7 @@
 #include "CharNames.h"
 #include "CommaText.h"
 #include "DAbout.h"
+#include "DirectTyping.h"
 #include "Error.h"
 #include "Graphemes.h"
 #include "Guarded.h"
@@ -18,6 +19,7 @@
 #include "RecentCharacters.h"
 #include "SettingsLocation.h"
 #include "SpinEdit.h"
+#include "WindowManagement.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -37,6 +39,7 @@ void placeAtScreenCentre(QWidget *window)
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
     }
+    platform::keepOnScreen(window);
 }
 
 KeyButton::KeyButton(int number, QWidget *parent)
@@ -79,6 +82,7 @@ TMainForm::TMainForm(const QString &programDir)
     : FProgramDir(programDir)
 {
     setObjectName(QStringLiteral("MainForm"));
+    platform::setMainWindow(this);
     setWindowTitle(QStringLiteral("Keyzel95"));
     setWindowIcon(platform::programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -138,6 +142,7 @@ TMainForm::TMainForm(const QString &programDir)
     connect(AboutMenuItem, &QAction::triggered, this, &TMainForm::AboutMenuItemClick);
     connect(Options1, &QAction::triggered, this, &TMainForm::Options1Click);
     connect(Font, &QAction::triggered, this, &TMainForm::FontClick);
+    connect(ModeMenuItem, &QMenu::aboutToShow, this, platform::guarded([this] { offerDirectPaste(); }));
 
     FTools = new PaletteTools(*this, recentCharactersFile());
     connect(FindCharacter, &QAction::triggered, this, platform::guarded([this] { FTools->showFind(); }));
@@ -165,6 +170,7 @@ KeyButton *TMainForm::Key(int n)
 {
     while (FKeys.size() < n) {
         auto *key = new KeyButton(FKeys.size() + 1, FClient);
+        key->setFocusPolicy(directPasteActive() ? Qt::NoFocus : Qt::StrongFocus);
         connect(key, &QPushButton::clicked, this, [this, key] { Button1Click(key); });
         connect(key, &KeyButton::arrowPressed, this, &TMainForm::MoveFocus);
         key->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -321,7 +327,7 @@ void TMainForm::ChangeKeySize(int value)
 
 QSize TMainForm::ClientSizeFor(int width, int height) const
 {
-    return QSize(clampWindowSide(width), qMin(clampWindowSide(height), maxWindowSide - menuBar()->sizeHint().height()));
+    return QSize(qMax(clampWindowSide(width), narrowestClientWidth()), qMin(clampWindowSide(height), maxWindowSide - menuBar()->sizeHint().height()));
 }
 
 void TMainForm::SetClientSize(int width, int height)
@@ -332,6 +338,7 @@ void TMainForm::SetClientSize(int width, int height)
         return;
     FClient->setFixedSize(clientSize);
     setFixedSize(clientSize.width(), clientSize.height() + menuHeight);
+    platform::keepOnScreen(this);
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
@@ -374,7 +381,9 @@ void TMainForm::Button1Click(KeyButton *key)
 
 void TMainForm::OutputCharacter(const QString &ch)
 {
-    if (FMode == 1) {
+    if (directPasteActive()) {
+        platform::typeText(ch, FKeyChars);
+    } else if (FMode == 1) {
         if (FRichText) {
             RichEdit1.setText(RichEdit1.text() + ch);
             RichCopy();
@@ -408,6 +417,7 @@ void TMainForm::SingleCharClick()
     MultipleChar->setChecked(false);
     DirectPaste->setChecked(false);
     FMode = 0;
+    followMode();
     platform::clearClipboard();
 }
 
@@ -417,6 +427,7 @@ void TMainForm::MultipleCharClick()
     MultipleChar->setChecked(true);
     DirectPaste->setChecked(false);
     FMode = 1;
+    followMode();
     platform::clearClipboard();
     RichEdit1.clear();
 }
@@ -427,6 +438,7 @@ void TMainForm::DirectPasteClick()
     MultipleChar->setChecked(false);
     DirectPaste->setChecked(true);
     FMode = 2;
+    followMode();
     platform::clearClipboard();
 }
 
@@ -480,15 +492,9 @@ void TMainForm::FontClick()
 
 void TMainForm::KeeponTopClick()
 {
-    // Changing the flags of a shown window re-creates and hides it: put it back where it was.
     const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    const QPoint place = pos();
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, !onTop);
+    platform::changeWindowFlag(this, Qt::WindowStaysOnTopHint, !onTop);
     KeeponTop->setChecked(!onTop);
-    move(place);
-    if (shown)
-        show();
 }
 
 void TMainForm::HelpMenuIItemClick()

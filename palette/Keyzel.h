@@ -115,6 +115,9 @@ public:
     void ChangeKeySize(int value);
     // Whether the keys and the client area are those PaintKeys would make of the state.
     bool KeysFollowState() const;
+    // The narrowest client area (KeyzelDesktop.cpp): the window stays mapped and its menu bar
+    // reaches every item, whatever the layout.
+    int narrowestClientWidth() const;
 
     void Button1Click(KeyButton *key);
     // Puts a character out as a click on its key does, in the current mode and paste format.
@@ -149,6 +152,13 @@ private:
     // Runs PaintKeys once control returns to the event loop, if the keys do not follow the state.
     void QueueLayout();
     void RichCopy();
+    // Direct paste (KeyzelDesktop.cpp): clicks type into the window that has the focus where the
+    // desktop allows it; elsewhere mode 2 gives the output of mode 0.
+    bool directPasteActive() const;
+    void offerDirectPaste(); // shows and enables its menu item where it can work
+    // After a change of mode: while clicks type elsewhere the window and its keys take no focus
+    // and the keys' characters are kept typable; otherwise the key map is the user's again.
+    void followMode();
     void MoveFocus(KeyButton *from, int qtKey);
 
     QWidget *FClient;

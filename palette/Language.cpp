@@ -6,6 +6,7 @@
 #include "PaletteTools.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,6 +40,7 @@ TLanguageDlg::TLanguageDlg(QWidget *parent)
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setGeometry(24, 48, 249, 149);
+    ListBox1->installEventFilter(this);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -71,6 +73,33 @@ void TLanguageDlg::ConvertCSVtoStrings(const QString &text)
 {
     ListBox1->clear();
     ListBox1->addItems(platform::splitCommaText(text));
+    // The view keeps its old scroll offset through a refill.
+    ListBox1->scrollToTop();
+}
+
+bool TLanguageDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // With nothing selected the focus rests on the first entry without selecting it; a key that
+    // moves through the list selects that first entry, as in any list box, instead of moving on.
+    bool handled = false;
+    platform::runGuarded([&] {
+        if (watched != ListBox1 || event->type() != QEvent::KeyPress || ListBox1->count() == 0
+            || !ListBox1->selectedItems().isEmpty())
+            return;
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_Home:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            ListBox1->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            handled = true;
+            break;
+        default:
+            break;
+        }
+    });
+    return handled || QDialog::eventFilter(watched, event);
 }
 
 void TLanguageDlg::OKBtnClick()

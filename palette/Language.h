@@ -23,6 +23,9 @@ public:
 
     void OKBtnClick();
     void CancelBtnClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 extern TLanguageDlg *LanguageDlg;

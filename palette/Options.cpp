@@ -5,6 +5,7 @@
 #include "Keyzel.h"
 #include "LanguageRecord.h"
 #include "SpinEdit.h"
+#include "WindowManagement.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -112,6 +113,8 @@ void TOptionsForm::showEvent(QShowEvent *event)
 {
     // The selected paste option is the group's one tab stop, and the first of the dialog.
     (RichTextRadioButton->isChecked() ? RichTextRadioButton : PlainTextRadioButton)->setFocus(Qt::ActiveWindowFocusReason);
+    // The designed place may lie beyond a small or scaled screen.
+    platform::keepOnScreen(this);
     QDialog::showEvent(event);
 }
 

@@ -22,9 +22,9 @@ int main(int argc, char *argv[])
     MainForm = &mainForm;
     if (mainForm.FIniFound == 0)
         return 0; // the user has been told that the settings file is missing
-    TAbout about; // shows itself before the main window
+    TAbout about(&mainForm); // shows itself before the main window
     About = &about;
-    TLanguageDlg languageDlg;
+    TLanguageDlg languageDlg(&mainForm);
     LanguageDlg = &languageDlg;
     TOptionsForm optionsForm(&mainForm);
     OptionsForm = &optionsForm;

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "WindowManagement.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -17,6 +19,7 @@ int runCentred(QMessageBox &box)
         QRect frame = box.frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         box.move(frame.topLeft());
+        keepOnScreen(&box);
     }
     return box.exec();
 }
@@ -25,14 +28,14 @@ int runCentred(QMessageBox &box)
 
 void informationBox(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::NoButton, dialogOwner());
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     runCentred(box);
 }
 
 bool confirmBox(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton, dialogOwner());
     QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -43,7 +46,8 @@ bool confirmBox(const QString &text)
 
 void errorBox(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text);
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                    dialogOwner());
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     runCentred(box);
 }

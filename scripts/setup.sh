@@ -7,13 +7,15 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libicu-dev
-  libxcb1-dev fonts-dejavu-core fonts-liberation2
+  libxcb1-dev libxdo-dev fonts-dejavu-core fonts-liberation2
   desktop-file-utils appstream dpkg-dev file
-  xvfb openbox xdotool x11-utils
+  # The desktop tests: a private X server and window manager, the X tools that drive and
+  # inspect them, and a GTK text field in a process of its own.
+  xvfb openbox xdotool x11-utils xclip python3 python3-gi gir1.2-gtk-3.0
 )
-# The run command also needs a display; the benchmarks need Xvfb and xdotool.
+# Screenshots, and clang for the fuzzer.
 if [ "${1:-}" = "--with-display-tools" ]; then
-  packages+=(xvfb x11-utils xdotool xclip imagemagick clang libclang-rt-14-dev)
+  packages+=(imagemagick clang libclang-rt-14-dev)
 fi
 
 missing=()

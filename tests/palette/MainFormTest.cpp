@@ -408,6 +408,30 @@ TEST_F(MainFormTest, keysShowTheirCharacterLiterallyAndTheKeyboardMovesBetweenTh
     }
 }
 
+TEST_F(MainFormTest, directPasteWhereNothingCanBeTypedGivesTheSingleCharacterOutput)
+{
+    start();
+    choose(QStringLiteral("Seven"));
+    emit form->ModeMenuItem->aboutToShow();
+    EXPECT_FALSE(form->DirectPaste->isVisible());
+    EXPECT_FALSE(form->DirectPaste->isEnabled());
+
+    form->FRichText = false;
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+    form->DirectPasteClick();
+    EXPECT_EQ(form->FMode, 2);
+    EXPECT_TRUE(form->DirectPaste->isChecked());
+    EXPECT_FALSE(form->SingleChar->isChecked());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    QTest::mouseClick(key(1), Qt::LeftButton);
+    QTest::mouseClick(key(2), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ü"));
+    // Typing nowhere, the palette keeps the focus and its keyboard operation.
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(key(1)->focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
 TEST_F(MainFormTest, helpOpensTheHelpFileAtItsStartOrSaysItIsMissing)
 {
     start();
@@ -468,6 +492,9 @@ TEST_F(MainFormTest, closingShowsTheAboutBoxThenTheWindowCloses)
 // One language "L" per row: the settings' KeySize and the record, and what choosing it gives.
 // As the client area of a case: the window keeps the size it was made with.
 const QSize sizeAsMade(-2, -2);
+// As the client width of a case: a layout of no width leaves the narrowest window that keeps its
+// menu bar usable.
+const int narrowest = -3;
 
 struct RecordCase {
     const char *name;
@@ -503,7 +530,9 @@ TEST_P(RecordTable, choosingTheLanguageGivesItsLayoutOrAClearError)
         EXPECT_EQ(form->size(), QSize(200, 200));
     } else {
         // -1: as large as a window can be.
-        EXPECT_EQ(form->client()->width(), c.client.width() < 0 ? maxWindowSide : c.client.width());
+        EXPECT_EQ(form->client()->width(), c.client.width() == narrowest ? form->narrowestClientWidth()
+                                           : c.client.width() < 0            ? maxWindowSide
+                                                                             : c.client.width());
         if (c.client.height() < 0)
             EXPECT_EQ(form->height(), maxWindowSide);
         else
@@ -542,14 +571,15 @@ const RecordCase recordCases[] = {
     {"columnsNotANumber", "45", "abc,x", 3, 45, 0, "", 0, {135, 45}, "'x' is not a valid integer value."},
     {"sizeNotANumber", "45", "abc,4,Arial,big", 3, 45, 4, "Arial", 0, {180, 45},
      "'big' is not a valid integer value."},
-    {"emptyRecord", "45", "", 0, 45, 0, "", 0, {0, 0}, "List index out of bounds (0)"},
+    {"emptyRecord", "45", "", 0, 45, 0, "", 0, {narrowest, 0}, "List index out of bounds (0)"},
     // The end of the row after the second key leaves 32 bits: both keys are placed, the client
     // area keeps its size, and the error is reported once, not at every paint.
     {"keySizeOverflowsTheRow", "2000000000", "ab,5", 2, 2000000000, 5, "Arial", 8, sizeAsMade,
      "Integer overflow."},
     // As large as a window can be.
     {"keySizeBeyondTheScreen", "2000000000", "a,1", 1, 2000000000, 1, "Arial", 8, {-1, -1}, nullptr},
-    {"keySizeZero", "0", "abc,5,Arial,-100", 3, 0, 5, "Arial", -100, {0, 0}, nullptr},
+    {"keySizeZero", "0", "abc,5,Arial,-100", 3, 0, 5, "Arial", -100, {narrowest, 0}, nullptr},
+    {"noCharactersNoColumns", "45", ",0", 0, 45, 0, "Arial", 8, {narrowest, 0}, nullptr},
     // Values are cut to 1023 characters, the columns with them; 205 rows of 45 pixels are taller
     // than a window can be.
     {"fiveThousandCharacters", "45", QByteArray(5000, 'x') + ",9", 1023, 45, 5, "Arial", 8, {225, -1}, nullptr},

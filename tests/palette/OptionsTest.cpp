@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionSpinBox>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -152,7 +153,12 @@ TEST_F(OptionsTest, looksAsDesignedAndTabsInOrder)
     start(settingsWith("45", "richText"));
     withOptions([&](TOptionsForm *dlg) {
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Keyzel Options"));
-        EXPECT_EQ(dlg->pos(), QPoint(612, 271));
+        // At its designed place where the screen has room for it; else against the right edge.
+        const QRect area = dlg->screen()->availableGeometry();
+        if (612 + dlg->frameGeometry().width() <= area.x() + area.width())
+            EXPECT_EQ(dlg->pos(), QPoint(612, 271));
+        else
+            EXPECT_EQ(dlg->pos(), QPoint(area.x() + area.width() - dlg->frameGeometry().width(), 271));
         EXPECT_TRUE(dlg->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_TRUE(dlg->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         EXPECT_NE(dlg->minimumSize(), dlg->maximumSize());
