@@ -9,6 +9,8 @@ scripts/setup.sh --with-display-tools
 scripts/build.sh >/dev/null
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+# Key clicks are remembered as recently used characters: not in the user's own list.
+export XDG_CONFIG_HOME=$(mktemp -d)
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -21,6 +23,9 @@ build/bench/mapwait "$runs" bare build/bench/bare_window -- Keyzel95 build/stage
 
 echo
 build/bench/palette_bench "$runs"
+
+echo
+build/bench/find_bench
 
 echo
 echo "== Direct Paste: key click to the text in another program's field"

@@ -26,16 +26,26 @@ bool hasNoGlyph(char32_t c)
 
 } // namespace
 
+QString unicodeName(char32_t codePoint)
+{
+    char name[256];
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length = u_charName(static_cast<UChar32>(codePoint), U_EXTENDED_CHAR_NAME, name, sizeof name, &error);
+    return U_SUCCESS(error) ? QString::fromLatin1(name, length) : QString();
+}
+
+QString codePointText(char32_t codePoint)
+{
+    return QStringLiteral("U+%1").arg(static_cast<uint>(codePoint), 4, 16, QLatin1Char('0')).toUpper();
+}
+
 QString characterName(const QString &character)
 {
     QStringList names;
     QStringList codePoints;
     for (const char32_t c : character.toUcs4()) {
-        char name[256];
-        UErrorCode error = U_ZERO_ERROR;
-        const int32_t length = u_charName(static_cast<UChar32>(c), U_EXTENDED_CHAR_NAME, name, sizeof name, &error);
-        names.append(U_SUCCESS(error) ? QString::fromLatin1(name, length) : QString());
-        codePoints.append(QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper());
+        names.append(unicodeName(c));
+        codePoints.append(codePointText(c));
     }
     return names.join(QStringLiteral(" + ")) + QStringLiteral(" (") + codePoints.join(QLatin1Char(' ')) + QLatin1Char(')');
 }

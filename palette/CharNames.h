@@ -4,6 +4,13 @@
 
 // What a key shows and says about its character (one grapheme cluster).
 
+// The Unicode name of one code point as ICU has it, e.g. "EURO SIGN"; a code point without a
+// name gets its label, e.g. "<control-0009>".
+QString unicodeName(char32_t codePoint);
+
+// The code point in the usual notation, e.g. "U+20AC".
+QString codePointText(char32_t codePoint);
+
 // The Unicode name and code point, e.g. "LATIN SMALL LETTER E WITH ACUTE (U+00E9)"; a cluster of
 // several code points joins the names with " + " and lists every code point.
 QString characterName(const QString &character);

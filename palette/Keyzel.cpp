@@ -15,7 +15,9 @@
 #include "LanguageRecord.h"
 #include "MessageBoxes.h"
 #include "Options.h"
+#include "PaletteTools.h"
 #include "ProgramIcon.h"
+#include "RecentCharacters.h"
 #include "SettingsLocation.h"
 #include "SpinEdit.h"
 #include "WindowManagement.h"
@@ -141,6 +143,8 @@ TMainForm::TMainForm(const QString &programDir)
     Font = addItem(ModeMenuItem, "Font", QStringLiteral("&Font"));
     Font->setEnabled(false);
     Options1 = addItem(ModeMenuItem, "Options1", QStringLiteral("&Options ..."));
+    FindCharacter = addItem(ModeMenuItem, "FindCharacter", QStringLiteral("&Find Character..."));
+    FindCharacter->setShortcut(QKeySequence::Find);
     KeeponTop = addItem(ModeMenuItem, "KeeponTop", QStringLiteral("&Keep on Top"));
     KeeponTop->setCheckable(true);
     KeeponTop->setChecked(true);
@@ -164,6 +168,9 @@ TMainForm::TMainForm(const QString &programDir)
     connect(Options1, &QAction::triggered, this, &TMainForm::Options1Click);
     connect(Font, &QAction::triggered, this, &TMainForm::FontClick);
     connect(ModeMenuItem, &QMenu::aboutToShow, this, platform::guarded([this] { offerDirectPaste(); }));
+
+    FTools = new PaletteTools(*this, recentCharactersFile());
+    connect(FindCharacter, &QAction::triggered, this, platform::guarded([this] { FTools->showFind(); }));
 
     RichEdit1.setText(QStringLiteral("0"));
 
@@ -191,6 +198,10 @@ KeyButton *TMainForm::Key(int n)
         key->setFocusPolicy(directPasteActive() ? Qt::NoFocus : Qt::StrongFocus);
         connect(key, &QPushButton::clicked, this, [this, key] { Button1Click(key); });
         connect(key, &KeyButton::arrowPressed, this, &TMainForm::MoveFocus);
+        key->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(key, &QWidget::customContextMenuRequested, this, [this, key](const QPoint &pos) {
+            platform::runGuarded([&] { FTools->showKeyMenu(key, key->mapToGlobal(pos)); });
+        });
         FKeys.append(key);
     }
     return FKeys.at(n - 1);
@@ -211,6 +222,7 @@ void TMainForm::LanguageClick()
     if (FIniFound == 1)
         FLanguages = GetLanguages();
     LanguageDlg->ConvertCSVtoStrings(FLanguages);
+    FTools->offerRecent(*LanguageDlg->ListBox1);
     LanguageDlg->exec();
     RemoveButtons();
 }
@@ -226,11 +238,12 @@ void TMainForm::SetLanguage(const QString &name)
     setWindowTitle(FBaseCaption + QStringLiteral(" - ") + name);
 }
 
-void TMainForm::GetLanguageData(const QString &name)
+void TMainForm::GetLanguageData(const QString &name, const std::optional<QString> &record)
 {
+    FRecentShown = record.has_value();
     {
         const platform::IniFile ini(FIniFileName);
-        FLanguageRecord = ini.readString(SettingsSection, name, QStringLiteral("not found"));
+        FLanguageRecord = record ? *record : ini.readString(SettingsSection, name, QStringLiteral("not found"));
         FKeySize = ini.readInteger(SettingsSection, QStringLiteral("KeySize"), 45);
         FPasteFormat = ini.readString(SettingsSection, QStringLiteral("PasteFormat"), QStringLiteral("richText"));
         FRichText = FPasteFormat == QStringLiteral("richText");
@@ -273,6 +286,8 @@ QRect keyRect(int left, int top, int keySize)
     return QRect(clampPosition(left), clampPosition(top), clampKeySide(keySize), clampKeySide(keySize));
 }
 
+} // namespace
+
 QFont keyFont(const QString &fontName, int fontSize)
 {
     // One family, whatever the name holds: QFont(name) would read a comma as a list.
@@ -280,6 +295,8 @@ QFont keyFont(const QString &fontName, int fontSize)
     font.setPointSize(keyFontPointSize(fontSize));
     return font;
 }
+
+namespace {
 
 bool fontMatches(const QFont &font, const QFont &target)
 {
@@ -385,7 +402,11 @@ void TMainForm::MoveFocus(KeyButton *from, int qtKey)
 
 void TMainForm::Button1Click(KeyButton *key)
 {
-    const QString ch = key->character();
+    OutputCharacter(key->character());
+}
+
+void TMainForm::OutputCharacter(const QString &ch)
+{
     if (directPasteActive()) {
         platform::typeText(ch, FKeyChars);
     } else if (FMode == 1) {
@@ -405,6 +426,7 @@ void TMainForm::Button1Click(KeyButton *key)
             platform::setClipboardText(ch);
         }
     }
+    FTools->characterOutput(ch);
 }
 
 void TMainForm::RichCopy()
@@ -480,6 +502,8 @@ void TMainForm::FontClick()
     FFontSize = FontDialog1->fontSize();
     ChangeKeySize(std::abs(FontDialog1->fontHeight()));
     PaintKeys();
+    if (FRecentShown)
+        return; // no record to keep the font in
     // Such a record would replace the language list or a preference, or cannot be a key of the
     // settings file at all: say so instead of offering to save it.
     if (!canHoldFontRecord(FLanguage)) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <tuple>
 
+class PaletteTools;
 class QAction;
 class QMenu;
 namespace platform {
@@ -70,6 +71,8 @@ public:
     bool FRichText = false;
     int FKeySize = 0;
     QString FProgramDir;
+    // Set while the keys are the recently used characters, which have no record of their own.
+    bool FRecentShown = false;
 
     // Menu "&Mode", "&Language" and "&Help".
     QMenu *ModeMenuItem;
@@ -78,6 +81,7 @@ public:
     QAction *DirectPaste;
     QAction *Font;
     QAction *Options1;
+    QAction *FindCharacter;
     QAction *KeeponTop;
     QAction *Exit;
     QAction *Language;
@@ -92,6 +96,9 @@ public:
     // showing: building it reads the whole font database, which start-up need not wait for.
     platform::FontDialog *FontDialog1 = nullptr;
 
+    // The find window, the key menu, new languages and the recently used characters.
+    PaletteTools *FTools;
+
     // Button n (from 1), created when a language needs more keys than exist.
     KeyButton *Key(int n);
     int keyCount() const { return FKeys.size(); }
@@ -101,7 +108,8 @@ public:
     void LanguageClick();
     QString GetLanguages() const;
     void SetLanguage(const QString &name);
-    void GetLanguageData(const QString &name);
+    // record, when given, stands in for the settings file's (the recently used characters have none).
+    void GetLanguageData(const QString &name, const std::optional<QString> &record = std::nullopt);
 
     // Lays the keys of the current language out and fits the client area to them. Only what
     // differs from the state changes, so calling it again with the same state changes nothing.
@@ -116,6 +124,8 @@ public:
     int narrowestClientWidth() const;
 
     void Button1Click(KeyButton *key);
+    // Puts a character out as a click on its key does, in the current mode and paste format.
+    void OutputCharacter(const QString &ch);
     void SingleCharClick();
     void MultipleCharClick();
     void DirectPasteClick();
@@ -161,6 +171,9 @@ private:
     bool FLayoutQueued = false;
     std::optional<std::tuple<QString, int, int>> FReportedOverflow; // characters, columns, key size
 };
+
+// The font a key is drawn in, for a record's font name and size.
+QFont keyFont(const QString &fontName, int fontSize);
 
 // Places a window so that its centre is the centre of the screen.
 void placeAtScreenCentre(QWidget *window);

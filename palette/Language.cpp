@@ -3,6 +3,7 @@
 #include "CommaText.h"
 #include "Guarded.h"
 #include "Keyzel.h"
+#include "PaletteTools.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -38,7 +39,7 @@ TLanguageDlg::TLanguageDlg(QWidget *parent)
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setGeometry(24, 48, 249, 177);
+    ListBox1->setGeometry(24, 48, 249, 149);
     ListBox1->installEventFilter(this);
     // The title names the list; Qt's list views take no name from a label, so it is given too.
     title->setBuddy(ListBox1);
@@ -59,6 +60,12 @@ TLanguageDlg::TLanguageDlg(QWidget *parent)
         const auto closeDialog = qScopeGuard([this] { done(Accepted); });
         OKBtnClick();
     });
+    NewLanguageBtn = new QPushButton(QStringLiteral("New language..."), this);
+    NewLanguageBtn->setObjectName(QStringLiteral("NewLanguageBtn"));
+    NewLanguageBtn->setAutoDefault(false);
+    NewLanguageBtn->setGeometry(24, 205, NewLanguageBtn->sizeHint().width(), 25);
+    connect(NewLanguageBtn, &QPushButton::clicked, this, platform::guarded([this] { MainForm->FTools->newLanguage(*this); }));
+
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TLanguageDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TLanguageDlg::CancelBtnClick);
 
@@ -103,6 +110,11 @@ void TLanguageDlg::OKBtnClick()
     const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
     if (selected.isEmpty())
         return;
+    if (PaletteTools::isRecentEntry(selected.front())) {
+        MainForm->FTools->chooseRecent();
+        done(Accepted);
+        return;
+    }
     const QString name = selected.front()->text();
     MainForm->SetLanguage(name);
     MainForm->GetLanguageData(name);

@@ -16,6 +16,7 @@ public:
     QListWidget *ListBox1;
     QPushButton *OKBtn;
     QPushButton *CancelBtn;
+    QPushButton *NewLanguageBtn;
 
     // Fills the list with the items of a comma text, empty items included; nothing selected.
     void ConvertCSVtoStrings(const QString &text);

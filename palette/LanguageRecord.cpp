@@ -23,9 +23,23 @@ bool readsBackUnquoted(const QString &item)
 
 QString languageRecordText(const QString &keyChars, int columns, const QString &fontName, int fontSize)
 {
-    const QString characters = readsBackUnquoted(keyChars) ? keyChars : quoted(keyChars);
-    return characters + QLatin1Char(',') + QString::number(columns) + QLatin1Char(',') + quoted(fontName)
-        + QLatin1Char(',') + QString::number(fontSize);
+    return languageRecordFromItems({keyChars, QString::number(columns), fontName, QString::number(fontSize)});
+}
+
+QString languageRecordFromItems(const QStringList &items)
+{
+    QStringList written;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        written.append(i == 2 ? quoted(items[i]) : commaTextItem(items[i]));
+    // A comma text that ends in an empty item unquoted, or is one, reads as one item fewer.
+    if (!items.isEmpty() && items.back().isEmpty())
+        written.back() = quoted(QString());
+    return written.join(QLatin1Char(','));
+}
+
+QString commaTextItem(const QString &item)
+{
+    return readsBackUnquoted(item) ? item : quoted(item);
 }
 
 bool sharesFixedKey(const QString &language)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 // Every key of the settings file lives in this one section.
 inline const QString SettingsSection = QStringLiteral("Keyzel");
@@ -12,6 +12,14 @@ inline const QString SettingsSection = QStringLiteral("Keyzel");
 // unquoted: when they hold a character of code 0 to 32 or a comma, or begin with a double quote.
 // The font name is always quoted. Inside quotes a double quote is doubled.
 QString languageRecordText(const QString &keyChars, int columns, const QString &fontName, int fontSize);
+
+// A record of the items given, written by the rules above: the third item, the font name, always
+// quoted; every other item quoted only when it would not read back as one item unquoted, and an
+// empty last item quoted so that it is not lost.
+QString languageRecordFromItems(const QStringList &items);
+
+// One item of comma text, quoted only when it would not read back as that one item unquoted.
+QString commaTextItem(const QString &item);
 
 // Whether a language of this name would share the settings key of "Languages", "KeySize" or
 // "PasteFormat" (key names match as platform::sameName matches them), so that writing its record

@@ -5,6 +5,8 @@
 #include "Application.h"
 #include "ModalWatchdog.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,8 +40,25 @@ private:
     std::unique_ptr<ModalWatchdog> m_watchdog;
 };
 
+// Every test gets a configuration folder of its own ($XDG_CONFIG_HOME), so that what the program
+// keeps there (the recently used characters) neither reaches the user's nor passes between tests.
+class ConfigHomePerTest : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
+    }
+
+    void OnTestEnd(const testing::TestInfo &) override { m_home.reset(); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
 [[maybe_unused]] testing::Environment *const environment =
         testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+[[maybe_unused]] const bool configHomes =
+        (testing::UnitTest::GetInstance()->listeners().Append(new ConfigHomePerTest), true);
 
 [[maybe_unused]] const bool watchdogAdded = [] {
     testing::UnitTest::GetInstance()->listeners().Append(new WatchdogPerTest);

@@ -149,7 +149,6 @@ struct Seen
 Seen aboutColoursIn(const QPalette &palette)
 {
     QApplication::setPalette(palette);
-    testsupport::ModalWatchdog watchdog;
     Seen seen;
     testsupport::onNextModal([&seen](QWidget *modal) {
         auto *about = qobject_cast<TAbout *>(modal);
@@ -203,7 +202,6 @@ TEST(AboutLink, takesTheDesktopsLinkColourReadableOnADarkTheme)
     EXPECT_EQ(light.link, QColor(Qt::blue));
 
     // The box lives for the whole run: a theme changed meanwhile reaches the link.
-    testsupport::ModalWatchdog watchdog;
     testsupport::onNextModal([](QWidget *modal) { static_cast<TAbout *>(modal)->Button1->click(); });
     TAbout about;
     QApplication::setPalette(darkPalette(themes[0].window, themes[0].link));

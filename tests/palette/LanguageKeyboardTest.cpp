@@ -30,27 +30,6 @@ QByteArray thirtyLanguages()
     return "[Keyzel]\nLanguages=" + names + "\n" + records;
 }
 
-// Fails the test and closes every modal window when a dialog is still open after its time.
-class ModalWatchdog
-{
-public:
-    ModalWatchdog()
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            while (QWidget *modal = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "modal window still open: " << modal->objectName().toStdString() << " '"
-                              << modal->windowTitle().toStdString() << "'";
-                modal->close();
-            }
-        });
-        m_timer.start(10000);
-    }
-
-private:
-    QTimer m_timer;
-};
-
 class LanguageKeyboardTest : public testing::Test
 {
 protected:
@@ -74,7 +53,6 @@ protected:
     // Opens the dialog, gives the list the focus, runs inDialog, then presses the keys on the list.
     void openAndPress(const QList<Qt::Key> &keys, const std::function<void(TLanguageDlg *)> &inDialog = {})
     {
-        ModalWatchdog watchdog;
         testsupport::onNextModal([&](QWidget *modal) {
             auto *dlg = qobject_cast<TLanguageDlg *>(modal);
             ASSERT_NE(dlg, nullptr);

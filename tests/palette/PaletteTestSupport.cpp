@@ -44,25 +44,6 @@ MessageBoxCloser::MessageBoxCloser()
     m_timer.start(0);
 }
 
-ModalWatchdog::ModalWatchdog(int milliseconds)
-{
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, [] {
-        for (int guard = 0; guard < 20; ++guard) {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            ADD_FAILURE() << "a modal window stayed open: " << modal->metaObject()->className() << " \""
-                          << modal->windowTitle().toStdString() << '"';
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        }
-    });
-    m_timer.start(milliseconds);
-}
-
 void onNextModal(std::function<void(QWidget *)> action)
 {
     QTimer::singleShot(0, [action] {

@@ -41,17 +41,6 @@ private:
     QStringList m_boxes;
 };
 
-// While it lives, fails the running test when a modal window is still open after the given time,
-// naming it, and closes every modal window so that the test goes on instead of hanging.
-class ModalWatchdog
-{
-public:
-    explicit ModalWatchdog(int milliseconds = 15000);
-
-private:
-    QTimer m_timer;
-};
-
 // Runs action on the modal window that is open when control next returns to an event loop,
 // which is the one a modal show is about to run.
 void onNextModal(std::function<void(QWidget *)> action);
