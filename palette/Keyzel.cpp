@@ -143,7 +143,7 @@ TMainForm::TMainForm(const QString &programDir)
     Font = addItem(ModeMenuItem, "Font", QStringLiteral("&Font"));
     Font->setEnabled(false);
     Options1 = addItem(ModeMenuItem, "Options1", QStringLiteral("&Options ..."));
-    FindCharacter = addItem(ModeMenuItem, "FindCharacter", QStringLiteral("&Find Character..."));
+    FindCharacter = addItem(ModeMenuItem, "FindCharacter", QStringLiteral("Fi&nd Character..."));
     FindCharacter->setShortcut(QKeySequence::Find);
     KeeponTop = addItem(ModeMenuItem, "KeeponTop", QStringLiteral("&Keep on Top"));
     KeeponTop->setCheckable(true);

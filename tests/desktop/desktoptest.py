@@ -233,7 +233,10 @@ class Palette:
         with open(os.path.join(self.folder, "Keyzel95.ini"), "w", encoding="utf-8") as ini:
             ini.write(settings)
         self.log = open(os.path.join(self.folder, "output.txt"), "w+")
-        self.process = display.start([program], env={**display.env, **(env or {})}, stdout=self.log,
+        # A configuration folder of its own: nothing the user (or an earlier run) keeps there, such
+        # as the recently used characters, changes what the program shows.
+        config = {"XDG_CONFIG_HOME": os.path.join(self.folder, "config")}
+        self.process = display.start([program], env={**display.env, **config, **(env or {})}, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
     def close(self):

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -192,9 +194,19 @@ TEST_F(FindCharacterTest, findOpensAWindowThatIsNotModalAndStaysAboveThePalette)
 {
     start();
     choose(u8("Seven"));
-    EXPECT_EQ(form->FindCharacter->text(), u8("&Find Character..."));
+    EXPECT_EQ(form->FindCharacter->text(), u8("Fi&nd Character..."));
     EXPECT_EQ(form->FindCharacter->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     EXPECT_TRUE(form->ModeMenuItem->actions().contains(form->FindCharacter));
+    // Alt+M and a letter must still reach every item of the menu, "&Font" among them.
+    QSet<QChar> mnemonics;
+    for (const QAction *item : form->ModeMenuItem->actions()) {
+        const qsizetype amp = item->text().indexOf(u'&');
+        if (amp < 0 || amp + 1 >= item->text().size())
+            continue;
+        const QChar letter = item->text()[amp + 1].toLower();
+        EXPECT_FALSE(mnemonics.contains(letter)) << item->text().toStdString();
+        mnemonics.insert(letter);
+    }
 
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
