@@ -5,6 +5,7 @@
 #include "DAbout.h"
 #include "Error.h"
 #include "Graphemes.h"
+#include "Guarded.h"
 #include "HelpViewer.h"
 #include "IniFile.h"
 #include "KeyLayout.h"
@@ -93,7 +94,7 @@ TMainForm::TMainForm(const QString &programDir)
         Key(n);
 
     ModeMenuItem = menuBar()->addMenu(QStringLiteral("&Mode"));
-    auto addItem = [this](QMenu *menu, const char *name, const QString &caption) {
+    auto addItem = [](QMenu *menu, const char *name, const QString &caption) {
         QAction *item = menu->addAction(caption);
         item->setObjectName(QLatin1String(name));
         return item;
@@ -122,16 +123,16 @@ TMainForm::TMainForm(const QString &programDir)
     HelpMenuIItem = addItem(Help, "HelpMenuIItem", QStringLiteral("&Help"));
     AboutMenuItem = addItem(Help, "AboutMenuItem", QStringLiteral("&About"));
 
-    connect(SingleChar, &QAction::triggered, this, &TMainForm::SingleCharClick);
-    connect(MultipleChar, &QAction::triggered, this, &TMainForm::MultipleCharClick);
-    connect(DirectPaste, &QAction::triggered, this, &TMainForm::DirectPasteClick);
-    connect(KeeponTop, &QAction::triggered, this, &TMainForm::KeeponTopClick);
-    connect(Exit, &QAction::triggered, this, &TMainForm::ExitClick);
-    connect(Language, &QAction::triggered, this, &TMainForm::LanguageClick);
-    connect(HelpMenuIItem, &QAction::triggered, this, &TMainForm::HelpMenuIItemClick);
-    connect(AboutMenuItem, &QAction::triggered, this, &TMainForm::AboutMenuItemClick);
-    connect(Options1, &QAction::triggered, this, &TMainForm::Options1Click);
-    connect(Font, &QAction::triggered, this, &TMainForm::FontClick);
+    connect(SingleChar, &QAction::triggered, this, platform::guarded([this] { SingleCharClick(); }));
+    connect(MultipleChar, &QAction::triggered, this, platform::guarded([this] { MultipleCharClick(); }));
+    connect(DirectPaste, &QAction::triggered, this, platform::guarded([this] { DirectPasteClick(); }));
+    connect(KeeponTop, &QAction::triggered, this, platform::guarded([this] { KeeponTopClick(); }));
+    connect(Exit, &QAction::triggered, this, platform::guarded([this] { ExitClick(); }));
+    connect(Language, &QAction::triggered, this, platform::guarded([this] { LanguageClick(); }));
+    connect(HelpMenuIItem, &QAction::triggered, this, platform::guarded([this] { HelpMenuIItemClick(); }));
+    connect(AboutMenuItem, &QAction::triggered, this, platform::guarded([this] { AboutMenuItemClick(); }));
+    connect(Options1, &QAction::triggered, this, platform::guarded([this] { Options1Click(); }));
+    connect(Font, &QAction::triggered, this, platform::guarded([this] { FontClick(); }));
 
     RichEdit1.setText(QStringLiteral("0"));
 
@@ -156,8 +157,9 @@ KeyButton *TMainForm::Key(int n)
 {
     while (FKeys.size() < n) {
         auto *key = new KeyButton(FKeys.size() + 1, FClient);
-        connect(key, &QPushButton::clicked, this, [this, key] { Button1Click(key); });
-        connect(key, &KeyButton::arrowPressed, this, &TMainForm::MoveFocus);
+        connect(key, &QPushButton::clicked, this, platform::guarded([this, key] { Button1Click(key); }));
+        connect(key, &KeyButton::arrowPressed, this,
+                platform::guarded([this](KeyButton *from, int qtKey) { MoveFocus(from, qtKey); }));
         FKeys.append(key);
     }
     return FKeys.at(n - 1);
@@ -319,7 +321,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     // Hiding keys or exposing the window repaints it; the layout catches up with the state right
     // after the paint rather than inside it, so painting never moves or resizes anything.
     if (watched == FClient && event->type() == QEvent::Paint)
-        QueueLayout();
+        platform::runGuarded([this] { QueueLayout(); });
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -328,10 +330,10 @@ void TMainForm::QueueLayout()
     if (FLayoutQueued || KeysFollowState())
         return;
     FLayoutQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
+    QMetaObject::invokeMethod(this, platform::guarded([this] {
         FLayoutQueued = false;
         PaintKeys();
-    }, Qt::QueuedConnection);
+    }), Qt::QueuedConnection);
 }
 
 void TMainForm::MoveFocus(KeyButton *from, int qtKey)
@@ -485,7 +487,7 @@ void TMainForm::ExitClick()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    platform::runGuarded([this] { FormClose(); });
     event->accept();
 }
 

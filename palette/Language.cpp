@@ -1,6 +1,7 @@
 #include "Language.h"
 
 #include "CommaText.h"
+#include "Guarded.h"
 #include "Keyzel.h"
 
 #include <QFrame>
@@ -49,12 +50,12 @@ TLanguageDlg::TLanguageDlg(QWidget *parent)
 
     // The OK button closes the dialog even when choosing the language fails; a double-click
     // in the list closes it only when the choice succeeds.
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
+    connect(OKBtn, &QPushButton::clicked, this, platform::guarded([this] {
         const auto closeDialog = qScopeGuard([this] { done(Accepted); });
         OKBtnClick();
-    });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TLanguageDlg::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TLanguageDlg::CancelBtnClick);
+    }));
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, platform::guarded([this] { OKBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, platform::guarded([this] { CancelBtnClick(); }));
 
     placeAtScreenCentre(this);
 }

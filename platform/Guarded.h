@@ -24,10 +24,12 @@ void runGuarded(F &&fn) noexcept
 }
 
 // fn wrapped for QObject::connect: the signal's arguments are passed on when fn takes them.
+// The stated return type lets Qt probe the wrapper with any count of arguments without
+// instantiating its body.
 template <typename F>
 auto guarded(F fn)
 {
-    return [fn = std::move(fn)](auto &&...args) mutable noexcept {
+    return [fn = std::move(fn)](auto &&...args) mutable noexcept -> void {
         runGuarded([&] {
             if constexpr (std::is_invocable_v<F &, decltype(args)...>)
                 fn(std::forward<decltype(args)>(args)...);

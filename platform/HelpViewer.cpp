@@ -1,6 +1,7 @@
 #include "HelpViewer.h"
 
 #include "Error.h"
+#include "Guarded.h"
 #include "ShellOpen.h"
 
 #include <QDir>
@@ -41,10 +42,12 @@ void HelpViewer::showFile(const QString &path)
 
 void HelpViewer::doSetSource(const QUrl &url, QTextDocument::ResourceType type)
 {
-    if (url.isRelative() || url.isLocalFile() || url.scheme() == u"qrc")
-        QTextBrowser::doSetSource(url, type);
-    else
-        shellOpen(url.toString());
+    runGuarded([&] {
+        if (url.isRelative() || url.isLocalFile() || url.scheme() == u"qrc")
+            QTextBrowser::doSetSource(url, type);
+        else
+            shellOpen(url.toString());
+    });
 }
 
 } // namespace platform

@@ -178,3 +178,96 @@ TEST_P(MarkupInBoxes, showTheTextAsItIsWithoutLinksOrLoadingAnything)
 
 INSTANTIATE_TEST_SUITE_P(Boxes, MarkupInBoxes, testing::ValuesIn(boxKinds),
                          [](const testing::TestParamInfo<BoxKind> &info) { return info.param.name; });
+
+namespace {
+
+// A widget whose mouse press handler, an override that Qt calls, runs fail.
+class FailingWidget : public QWidget
+{
+public:
+    std::function<void()> fail;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override
+    {
+        ++presses;
+        runGuarded(fail);
+    }
+};
+
+struct Escape
+{
+    const char *name;
+    std::function<void()> raise;
+    const char *boxText;
+};
+
+const Escape escapes[] = {
+    {"error", [] { throw Error(QStringLiteral("Unable to write to /x/Keyzel95.ini")); }, "Unable to write to /x/Keyzel95.ini."},
+    {"closingParenthesis", [] { throw Error(QStringLiteral("List index out of bounds (0)")); }, "List index out of bounds (0)"},
+    {"standardException", [] { throw std::out_of_range("Integer overflow"); }, "Integer overflow."},
+    {"anythingElse", [] { throw 42; }, "Unknown error."},
+};
+
+class EscapedErrors : public testing::TestWithParam<Escape>
+{
+};
+
+} // namespace
+
+TEST_P(EscapedErrors, fromASlotShowOneErrorBoxAndTheProgramGoesOn)
+{
+    const Escape &c = GetParam();
+    QPushButton button;
+    button.setCheckable(true);
+    QList<bool> checked;
+    int later = 0;
+    QObject::connect(&button, &QPushButton::clicked, &button, guarded([&](bool on) {
+        checked.append(on);
+        c.raise();
+    }));
+    // Slots after the failing one still run: nothing unwinds through the signal.
+    QObject::connect(&button, &QPushButton::clicked, &button, guarded([&] { ++later; }));
+
+    BoxAnswerer answerer;
+    button.click();
+    button.click();
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerRan; }));
+
+    EXPECT_TRUE(answerer.stuck.isEmpty());
+    ASSERT_EQ(answerer.boxes.size(), 2);
+    for (const ShownBox &box : std::as_const(answerer.boxes)) {
+        EXPECT_EQ(box.title, QStringLiteral("Keyzel 95"));
+        EXPECT_EQ(box.text, QString::fromUtf8(c.boxText));
+    }
+    EXPECT_EQ(checked, (QList<bool>{true, false}));
+    EXPECT_EQ(later, 2);
+}
+
+TEST_P(EscapedErrors, fromAnOverrideShowOneErrorBoxAndTheProgramGoesOn)
+{
+    const Escape &c = GetParam();
+    FailingWidget widget;
+    widget.fail = c.raise;
+    widget.resize(50, 50);
+    widget.show();
+
+    BoxAnswerer answerer;
+    QTest::mousePress(&widget, Qt::LeftButton);
+    ASSERT_EQ(answerer.boxes.size(), 1);
+    EXPECT_EQ(answerer.boxes[0].title, QStringLiteral("Keyzel 95"));
+    EXPECT_EQ(answerer.boxes[0].text, QString::fromUtf8(c.boxText));
+
+    // The next event is handled as usual.
+    widget.fail = [] {};
+    QTest::mousePress(&widget, Qt::LeftButton);
+    EXPECT_EQ(widget.presses, 2);
+    EXPECT_EQ(answerer.boxes.size(), 1);
+    EXPECT_TRUE(answerer.stuck.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Thrown, EscapedErrors, testing::ValuesIn(escapes),
+                         [](const testing::TestParamInfo<Escape> &info) { return info.param.name; });
