@@ -8,10 +8,12 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libicu-dev
   libxcb1-dev fonts-dejavu-core fonts-liberation2
+  # The tests' second build (sanitizers) and the fuzz targets.
+  clang libclang-rt-14-dev
 )
 # The run command also needs a display; the benchmarks need Xvfb and xdotool.
 if [ "${1:-}" = "--with-display-tools" ]; then
-  packages+=(xvfb x11-utils xdotool xclip imagemagick clang libclang-rt-14-dev)
+  packages+=(xvfb x11-utils xdotool xclip imagemagick)
 fi
 
 missing=()
