@@ -8,6 +8,9 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using platform::IniFile;
 
 namespace {
@@ -45,6 +48,13 @@ int main()
         many += "[s" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
     writeFile(sections, many);
     writeFile(longLine, "[a]\r\nbig=" + QByteArray(10 * 1024 * 1024, 'x') + "\r\nk=1\r\n");
+    // Hostile: a 2 GB sparse file and a FIFO, both read as missing without a byte read.
+    const QString sparse = dir.filePath(QStringLiteral("sparse.ini"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    writeFile(sparse, "[a]\r\nk=1\r\n");
+    if (::truncate(QFile::encodeName(sparse).constData(), 2LL << 30) != 0
+        || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
+        std::fprintf(stderr, "cannot make the hostile files\n");
 
     const QString a = QStringLiteral("a"), k = QStringLiteral("k"), def = QStringLiteral("none");
     measure("read, shipped-size file", 2000, [&] {
@@ -58,5 +68,7 @@ int main()
     measure("read 10 MB value", 5, [&] { IniFile(longLine).readString(a, QStringLiteral("big"), def); });
     measure("read key after 10 MB line", 5, [&] { IniFile(longLine).readString(a, k, def); });
     measure("write key after 10 MB line", 5, [&] { IniFile(longLine).writeInteger(a, k, 2); });
+    measure("read 2 GB sparse file", 100, [&] { IniFile(sparse).readString(a, k, def); });
+    measure("read FIFO", 100, [&] { IniFile(fifo).readString(a, k, def); });
     return 0;
 }

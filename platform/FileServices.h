@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 // Folder paths handed between the installer's steps end with '/'; this adds one when missing.
@@ -43,5 +45,39 @@ using CopyProgress = std::function<void(qint64 copied, qint64 total)>;
 // *error (when given) holds the system's reason.
 bool copyFile(const QString &source, const QString &target, const CopyProgress &progress,
               QString *error);
+
+// A file read whole by readSmallFile, and what rewriteSmallFile needs to keep of it.
+struct SmallFile
+{
+    enum Status {
+        Read,       // bytes holds the whole file
+        Missing,    // nothing of that name, or a folder on the way is missing or a file
+        Unreadable, // there, but not read: see error
+    };
+    Status status = Missing;
+    QByteArray bytes;
+    QString error;         // the reason, when not Read
+    struct stat info = {}; // the file as opened, when Read
+};
+
+// Larger files are never read: far above any settings or help file, far below harm to the machine.
+constexpr qint64 SmallFileLimit = 64 * 1024 * 1024;
+
+// Reads the regular file at path, following links, without ever blocking: the file is opened
+// non-blocking and examined through the opened descriptor before a byte is read. A FIFO, device,
+// socket or folder, or a file larger than SmallFileLimit (a sparse one too), is Unreadable and
+// costs nothing.
+SmallFile readSmallFile(const QString &path);
+
+// Replaces the content of the file at path, as read by readSmallFile into old (Read or Missing),
+// with bytes. A link at path is followed and stays a link. The new content goes to a temporary
+// ".<name>.XXXXXX" beside the file, given the old file's owner, group and permission bits, synced
+// and renamed over it; the folder is synced after the rename. Every write error shows before the
+// rename, so on failure the old file is left byte for byte and no temporary remains. Where the
+// folder refuses new files, or the old owner cannot be kept, the file is overwritten in place
+// instead, with the old bytes put back when that fails. Temporaries left by a writer that was
+// killed are removed first. False, with the system's reason in *error, when it fails.
+bool rewriteSmallFile(const QString &path, const SmallFile &old, const QByteArray &bytes,
+                      QString *error);
 
 } // namespace platform

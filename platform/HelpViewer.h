@@ -15,10 +15,12 @@ public:
     explicit HelpViewer(QWidget *parent = nullptr);
 
     // Loads the file at path afresh, shows it from its start and brings the window to the front.
-    // Throws Error when the file cannot be read.
+    // Throws Error when the file cannot be read. Pages and pictures are read as small regular
+    // files only (readSmallFile): a FIFO or a device never blocks or floods the window.
     void showFile(const QString &path);
 
 protected:
+    QVariant loadResource(int type, const QUrl &name) override;
     void doSetSource(const QUrl &url, QTextDocument::ResourceType type) override;
 };
 

@@ -1,16 +1,18 @@
 #include "IniFile.h"
 
 #include "Error.h"
+#include "FileServices.h"
 #include "Graphemes.h"
 #include "Windows1252.h"
 
 #include <QByteArrayView>
-#include <QFile>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,8 +22,10 @@ namespace {
 constexpr int MaxValueLength = 1023;
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
+const QByteArray Utf16LeBom("\xFF\xFE", 2);
+const QByteArray Utf16BeBom("\xFE\xFF", 2);
 
-enum class Encoding { Utf8, Windows1252 };
+enum class Encoding { Utf8, Windows1252, Utf16Le, Utf16Be };
 
 // Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(QByteArrayView bytes)
@@ -74,44 +78,78 @@ bool isAscii(QByteArrayView bytes)
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-QString decode(QByteArrayView bytes, Encoding encoding)
-{
-    if (encoding == Encoding::Utf8)
-        return QString::fromUtf8(bytes);
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = fromWindows1252(b);
-    }
-    return text;
-}
+// The body of a file in code units: bytes for UTF-8 and Windows-1252, UTF-16 code units in
+// the machine's order for UTF-16. All markup is ASCII, one unit in every encoding, so the
+// search runs over units and decodes only the names it compares and the value it returns.
+template<typename Char>
+using Text = std::basic_string_view<Char>;
 
-// The text in the given encoding; nothing when a character has no Windows-1252 code.
-std::optional<QByteArray> encode(const QString &text, Encoding encoding)
+// An 8-bit body: UTF-8 or Windows-1252.
+struct ByteCodec
 {
-    if (encoding == Encoding::Utf8)
-        return text.toUtf8();
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar c : text) {
-        const int code = toWindows1252(c.unicode());
-        if (code < 0)
-            return std::nullopt;
-        bytes += static_cast<char>(code);
+    using String = std::string;
+    Encoding encoding;
+
+    QString decode(Text<char> bytes) const
+    {
+        if (encoding == Encoding::Utf8) {
+            // A U+FEFF that starts a name or value is a character like any other there.
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        }
+        QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+        QChar *out = text.data();
+        for (char c : bytes)
+            *out++ = fromWindows1252(static_cast<unsigned char>(c));
+        return text;
     }
-    return bytes;
-}
+
+    // The text in the encoding; nothing when a character has no Windows-1252 code.
+    std::optional<String> encode(const QString &text) const
+    {
+        if (encoding == Encoding::Utf8) {
+            const QByteArray bytes = text.toUtf8();
+            return String(bytes.constData(), size_t(bytes.size()));
+        }
+        String bytes;
+        bytes.reserve(size_t(text.size()));
+        for (QChar c : text) {
+            const int code = toWindows1252(c.unicode());
+            if (code < 0)
+                return std::nullopt;
+            bytes += static_cast<char>(code);
+        }
+        return bytes;
+    }
+};
+
+// A UTF-16 body: every text has its code units.
+struct Utf16Codec
+{
+    using String = std::u16string;
+
+    QString decode(Text<char16_t> units) const
+    {
+        return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
+    }
+
+    std::optional<String> encode(const QString &text) const
+    {
+        return String(reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()));
+    }
+};
 
 // The blanks the profile functions drop around names and values.
-bool isBlank(char c)
+template<typename Char>
+bool isBlank(Char c)
 {
-    return c == ' ' || c == '\t' || c == '\v';
+    return c == Char(' ') || c == Char('\t') || c == Char('\v');
 }
 
 bool isBlank(QChar c)
 {
-    return c == u' ' || c == u'\t' || c == u'\v';
+    return isBlank(c.unicode());
 }
 
 // Section and key names passed in lose their spaces at either end (tabs stay, as on Windows).
@@ -127,16 +165,27 @@ QString trimSpaces(const QString &name)
 
 struct Range
 {
-    qsizetype begin = 0;
-    qsizetype end = 0;
+    size_t begin = 0;
+    size_t end = 0;
 };
 
-Range trimmed(QByteArrayView bytes, Range r)
+template<typename Char>
+Range trimmed(Text<Char> text, Range r)
 {
-    while (r.begin < r.end && isBlank(bytes[r.begin]))
+    while (r.begin < r.end && isBlank(text[r.begin]))
         ++r.begin;
-    while (r.end > r.begin && isBlank(bytes[r.end - 1]))
+    while (r.end > r.begin && isBlank(text[r.end - 1]))
         --r.end;
+    return r;
+}
+
+// As the profile functions keep names and values: a NUL ends them.
+template<typename Char>
+Range upToNul(Text<Char> text, Range r)
+{
+    const size_t nul = text.substr(r.begin, r.end - r.begin).find(Char(0));
+    if (nul != Text<Char>::npos)
+        r.end = r.begin + nul;
     return r;
 }
 
@@ -144,21 +193,21 @@ Range trimmed(QByteArrayView bytes, Range r)
 struct Line
 {
     Range text;
-    qsizetype next = 0; // where the following line begins; text.end when this line has no break
+    size_t next = 0; // where the following line begins; text.end when this line has no break
 };
 
-template<typename F>
-void forEachLine(QByteArrayView bytes, F f)
+template<typename Char, typename F>
+void forEachLine(Text<Char> text, F f)
 {
-    const qsizetype n = bytes.size();
-    qsizetype begin = 0;
+    const size_t n = text.size();
+    size_t begin = 0;
     while (begin < n) {
-        qsizetype end = begin;
-        while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
+        size_t end = begin;
+        while (end < n && text[end] != Char('\n') && text[end] != Char('\r'))
             ++end;
-        qsizetype next = end;
+        size_t next = end;
         if (next < n)
-            next += (bytes[next] == '\r' && next + 1 < n && bytes[next + 1] == '\n') ? 2 : 1;
+            next += (text[next] == Char('\r') && next + 1 < n && text[next + 1] == Char('\n')) ? 2 : 1;
         if (!f(Line{{begin, end}, next}))
             return;
         begin = next;
@@ -175,24 +224,25 @@ struct Entry
     Range value;
 };
 
-Entry classify(QByteArrayView bytes, Range line)
+template<typename Char>
+Entry classify(Text<Char> text, Range line)
 {
-    const Range text = trimmed(bytes, line);
-    if (text.begin == text.end)
+    const Range r = trimmed(text, line);
+    if (r.begin == r.end)
         return {};
-    const QByteArrayView view = bytes.sliced(text.begin, text.end - text.begin);
-    if (view.front() == '[') {
-        const qsizetype close = view.indexOf(']');
-        const qsizetype end = close < 0 ? text.end : text.begin + close;
-        return {Entry::Section, trimmed(bytes, {text.begin + 1, end}), {}};
+    const Text<Char> view = text.substr(r.begin, r.end - r.begin);
+    if (view.front() == Char('[')) {
+        const size_t close = view.find(Char(']'));
+        const size_t end = close == Text<Char>::npos ? r.end : r.begin + close;
+        return {Entry::Section, trimmed(text, Range{r.begin + 1, end}), {}};
     }
-    if (view.front() == ';')
+    if (view.front() == Char(';'))
         return {Entry::Comment, {}, {}};
-    const qsizetype equals = view.indexOf('=');
-    if (equals < 0)
+    const size_t equals = view.find(Char('='));
+    if (equals == Text<Char>::npos)
         return {Entry::Other, {}, {}};
-    const qsizetype at = text.begin + equals;
-    return {Entry::Key, trimmed(bytes, {text.begin, at}), trimmed(bytes, {at + 1, text.end})};
+    const size_t at = r.begin + equals;
+    return {Entry::Key, trimmed(text, Range{r.begin, at}), trimmed(text, Range{at + 1, r.end})};
 }
 
 // The first 1023 characters. Boundaries are sought in a short head first: whether a character
@@ -211,44 +261,23 @@ QString cutToMaxLength(const QString &text)
     return leftGraphemes(text, MaxValueLength);
 }
 
-// The file's bytes split into an optional UTF-8 byte-order mark and the body after it.
-struct Contents
-{
-    QByteArray bom;
-    QByteArray body;
-    Encoding encoding = Encoding::Utf8;
-};
-
-Contents contentsOf(const QByteArray &bytes)
-{
-    Contents c;
-    if (bytes.startsWith(Utf8Bom)) {
-        c.bom = Utf8Bom;
-        c.body = bytes.sliced(Utf8Bom.size());
-    } else {
-        c.body = bytes;
-    }
-    c.encoding = isValidUtf8(c.body) ? Encoding::Utf8 : Encoding::Windows1252;
-    return c;
-}
-
 // Where a section and key are in a body. Only the first section of the name counts; a key is
-// its first line of the name. All markup is ASCII, which both encodings keep as single bytes, so
-// the search runs over bytes and decodes only the names it compares.
+// its first line of the name.
 struct Location
 {
     bool sectionFound = false;
     bool keyFound = false;
     Range value;               // the key's value, blanks around it excluded
-    qsizetype insertAt = 0;    // just after the section's last entry, or its header
+    size_t insertAt = 0;       // just after the section's last entry, or its header
     bool insertAtEnd = false;  // that line is the file's last and has no line break
 };
 
-Location locate(QByteArrayView body, Encoding encoding, const QString &section, const QString &key)
+template<typename Char, typename Codec>
+Location locate(Text<Char> body, const Codec &codec, const QString &section, const QString &key)
 {
     const auto sameName = [&](Range name, const QString &wanted) {
-        const QString found = decode(body.sliced(name.begin, name.end - name.begin), encoding);
-        return found.compare(wanted, Qt::CaseInsensitive) == 0;
+        const Range kept = upToNul(body, name);
+        return codec.decode(body.substr(kept.begin, kept.end - kept.begin)).compare(wanted, Qt::CaseInsensitive) == 0;
     };
     Location loc;
     bool inSection = false;
@@ -275,15 +304,30 @@ Location locate(QByteArrayView body, Encoding encoding, const QString &section, 
     return loc;
 }
 
-// The line break the file already uses; CR LF, as the platform writes, for a file without one.
-QString lineBreakOf(QByteArrayView body)
+// The value of the key as the profile functions hand it out, before the cut to the buffer size.
+template<typename Char, typename Codec>
+std::optional<QString> valueIn(Text<Char> body, const Codec &codec, const QString &section, const QString &key)
 {
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        if (body[i] == '\n')
+    const Location loc = locate(body, codec, section, key);
+    if (!loc.keyFound)
+        return std::nullopt;
+    const Range kept = upToNul(body, loc.value);
+    Text<Char> value = body.substr(kept.begin, kept.end - kept.begin);
+    if (value.size() >= 2 && (value.front() == Char('"') || value.front() == Char('\'')) && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return codec.decode(value);
+}
+
+// The line break the file already uses; CR LF, as the platform writes, for a file without one.
+template<typename Char>
+QString lineBreakOf(Text<Char> body)
+{
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == Char('\n'))
             return QStringLiteral("\n");
-        if (body[i] == '\r')
-            return (i + 1 < body.size() && body[i + 1] == '\n') ? QStringLiteral("\r\n")
-                                                                 : QStringLiteral("\r");
+        if (body[i] == Char('\r'))
+            return (i + 1 < body.size() && body[i + 1] == Char('\n')) ? QStringLiteral("\r\n")
+                                                                      : QStringLiteral("\r");
     }
     return QStringLiteral("\r\n");
 }
@@ -303,33 +347,121 @@ QString writtenForm(const QString &value)
 }
 
 // The body with the key's value set; nothing when the new text has no code in the encoding.
-std::optional<QByteArray> withValue(const QByteArray &body, Encoding encoding, const QString &section,
-                                    const QString &key, const QString &value)
+template<typename Codec>
+std::optional<typename Codec::String> withValue(const typename Codec::String &body, const Codec &codec,
+                                                const QString &section, const QString &key, const QString &value)
 {
-    const Location loc = locate(body, encoding, section, key);
-    QByteArray result = body;
+    using Char = typename Codec::String::value_type;
+    const Text<Char> text(body);
+    const Location loc = locate(text, codec, section, key);
+    typename Codec::String result = body;
     if (loc.keyFound) {
-        const std::optional<QByteArray> piece = encode(writtenForm(value), encoding);
+        const auto piece = codec.encode(writtenForm(value));
         if (!piece)
             return std::nullopt;
         return result.replace(loc.value.begin, loc.value.end - loc.value.begin, *piece);
     }
-    const QString lineBreak = lineBreakOf(body);
-    QString text = key + u'=' + writtenForm(value);
-    qsizetype at;
+    const QString lineBreak = lineBreakOf(text);
+    QString line = key + u'=' + writtenForm(value);
+    size_t at;
     if (loc.sectionFound) {
         at = loc.insertAt;
-        text = loc.insertAtEnd ? lineBreak + text : text + lineBreak;
+        line = loc.insertAtEnd ? lineBreak + line : line + lineBreak;
     } else {
         at = body.size();
-        text = u'[' + section + u']' + lineBreak + text + lineBreak;
-        if (!body.isEmpty() && !body.endsWith('\n') && !body.endsWith('\r'))
-            text.prepend(lineBreak);
+        line = u'[' + section + u']' + lineBreak + line + lineBreak;
+        if (!text.empty() && text.back() != Char('\n') && text.back() != Char('\r'))
+            line.prepend(lineBreak);
     }
-    const std::optional<QByteArray> piece = encode(text, encoding);
+    const auto piece = codec.encode(line);
     if (!piece)
         return std::nullopt;
     return result.insert(at, *piece);
+}
+
+// A file's bytes as the profile functions take them: a byte-order mark for UTF-8, UTF-16LE or
+// UTF-16BE at the very start says what follows; without one the file is UTF-8 when it is valid
+// UTF-8 and Windows-1252 otherwise (also after a UTF-8 mark).
+struct Layout
+{
+    Encoding encoding = Encoding::Utf8;
+    qsizetype bomSize = 0;
+};
+
+Layout layoutOf(const QByteArray &file)
+{
+    if (file.startsWith(Utf16LeBom))
+        return {Encoding::Utf16Le, Utf16LeBom.size()};
+    if (file.startsWith(Utf16BeBom))
+        return {Encoding::Utf16Be, Utf16BeBom.size()};
+    const qsizetype bomSize = file.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
+    const bool utf8 = isValidUtf8(QByteArrayView(file).sliced(bomSize));
+    return {utf8 ? Encoding::Utf8 : Encoding::Windows1252, bomSize};
+}
+
+// The code units of UTF-16 bytes; an odd last byte is left out.
+std::u16string unitsOf(QByteArrayView bytes, Encoding encoding)
+{
+    const int high = encoding == Encoding::Utf16Be ? 0 : 1;
+    std::u16string units(size_t(bytes.size() / 2), u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto hi = static_cast<unsigned char>(bytes[qsizetype(2 * i) + high]);
+        const auto lo = static_cast<unsigned char>(bytes[qsizetype(2 * i) + 1 - high]);
+        units[i] = char16_t(hi << 8 | lo);
+    }
+    return units;
+}
+
+QByteArray bytesOf(const std::u16string &units, Encoding encoding)
+{
+    const int high = encoding == Encoding::Utf16Be ? 0 : 1;
+    QByteArray bytes(qsizetype(2 * units.size()), Qt::Uninitialized);
+    for (size_t i = 0; i < units.size(); ++i) {
+        bytes[qsizetype(2 * i) + high] = static_cast<char>(units[i] >> 8);
+        bytes[qsizetype(2 * i) + 1 - high] = static_cast<char>(units[i] & 0xFF);
+    }
+    return bytes;
+}
+
+bool isUtf16(Encoding encoding)
+{
+    return encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+}
+
+std::optional<QString> valueIn(const QByteArray &file, const QString &section, const QString &key)
+{
+    const Layout layout = layoutOf(file);
+    const QByteArrayView body = QByteArrayView(file).sliced(layout.bomSize);
+    if (isUtf16(layout.encoding)) {
+        const std::u16string units = unitsOf(body, layout.encoding);
+        return valueIn(Text<char16_t>(units), Utf16Codec{}, section, key);
+    }
+    return valueIn(Text<char>(body.data(), size_t(body.size())), ByteCodec{layout.encoding}, section, key);
+}
+
+// The whole file with the key's value set, in the file's own encoding and with its mark.
+QByteArray withValue(const QByteArray &file, const QString &section, const QString &key, const QString &value)
+{
+    const Layout layout = layoutOf(file);
+    const QByteArray bom = file.first(layout.bomSize);
+    const QByteArrayView body = QByteArrayView(file).sliced(layout.bomSize);
+    if (isUtf16(layout.encoding)) {
+        // Every text has UTF-16 code units, and an odd byte at the end stays where it is.
+        const auto units = withValue(unitsOf(body, layout.encoding), Utf16Codec{}, section, key, value);
+        return bom + bytesOf(*units, layout.encoding) + body.sliced(body.size() & ~qsizetype(1)).toByteArray();
+    }
+    const std::string bytes(body.data(), size_t(body.size()));
+    ByteCodec codec{layout.encoding};
+    std::optional<std::string> result = withValue(bytes, codec, section, key, value);
+    // A Windows-1252 file takes the whole rewrite to UTF-8 when the new text has no code there,
+    // or when the new bytes would make the file read as UTF-8 and change its other text.
+    if (codec.encoding == Encoding::Windows1252
+        && (!result || (isValidUtf8(QByteArrayView(*result)) && !isAscii(QByteArrayView(*result))))) {
+        const QByteArray upgraded = codec.decode(bytes).toUtf8();
+        codec.encoding = Encoding::Utf8;
+        result = withValue(std::string(upgraded.constData(), size_t(upgraded.size())), codec, section, key, value);
+    }
+    return bom + QByteArray(result->data(), qsizetype(result->size()));
 }
 
 bool breaksLines(const QString &text)
@@ -365,16 +497,10 @@ IniFile::IniFile(QString fileName)
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
-    QFile file(m_fileName);
-    if (file.open(QIODevice::ReadOnly)) {
-        const Contents contents = contentsOf(file.readAll());
-        const Location loc = locate(contents.body, contents.encoding, trimSpaces(section), trimSpaces(key));
-        if (loc.keyFound) {
-            QByteArrayView value = QByteArrayView(contents.body).sliced(loc.value.begin, loc.value.end - loc.value.begin);
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-                value = value.sliced(1, value.size() - 2);
-            return cutToMaxLength(decode(value, contents.encoding));
-        }
+    const SmallFile file = readSmallFile(m_fileName);
+    if (file.status == SmallFile::Read) {
+        if (const std::optional<QString> value = valueIn(file.bytes, trimSpaces(section), trimSpaces(key)))
+            return cutToMaxLength(*value);
     }
     // The platform hands back the default less its trailing spaces.
     qsizetype end = def.size();
@@ -396,33 +522,11 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (!isWritable(sectionName, keyName, value))
         throw refused;
 
-    QByteArray bytes;
-    QFile file(m_fileName);
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw refused;
-        file.close();
-    } else if (file.exists()) {
-        // There but unreadable: writing now would replace content we never saw.
-        throw refused;
-    }
-
-    Contents contents = contentsOf(bytes);
-    std::optional<QByteArray> body = withValue(contents.body, contents.encoding, sectionName, keyName, value);
-    // A Windows-1252 file takes the whole rewrite to UTF-8 when the new text has no code there,
-    // or when the new bytes would make the file read as UTF-8 and change its other text.
-    if (contents.encoding == Encoding::Windows1252
-        && (!body || (isValidUtf8(*body) && !isAscii(*body)))) {
-        contents.body = decode(contents.body, Encoding::Windows1252).toUtf8();
-        body = withValue(contents.body, Encoding::Utf8, sectionName, keyName, value);
-    }
-    const QByteArray result = contents.bom + *body;
-
-    // The new content goes to a temporary file beside the old one and replaces it in one rename,
-    // so a failure at any point leaves the old file whole.
-    QSaveFile out(m_fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(result) != result.size() || !out.commit())
+    // A file there but not read (a FIFO, a device, a huge file) is never replaced by content
+    // made without it.
+    const SmallFile old = readSmallFile(m_fileName);
+    if (old.status == SmallFile::Unreadable
+        || !rewriteSmallFile(m_fileName, old, withValue(old.bytes, sectionName, keyName, value), nullptr))
         throw refused;
 }
 

@@ -289,22 +289,22 @@ TEST_P(RefusedSave, isReportedAndTheNewFontStaysInUse)
     choose(QStringLiteral("Small"));
     RefusedWrites refused(GetParam(), *form, *dir);
     if (!refused.available())
-        GTEST_SKIP() << "cannot make the folder immutable here";
+        GTEST_SKIP() << "cannot make the files immutable here";
     const QByteArray before = refused.guarded();
+    const QStringList entries = refused.folderEntries();
     user.inFontDialog = User::pick(QFont(QStringLiteral("DejaVu Serif"), 20));
     chooseFont();
     EXPECT_EQ(user.boxes, (QStringList{QStringLiteral("Confirm|") + question,
                                        QStringLiteral("Keyzel 95|Unable to write to ") + refused.path() + QLatin1Char('.')}));
     EXPECT_EQ(refused.guarded(), before);
+    EXPECT_EQ(refused.folderEntries(), entries);
     EXPECT_EQ(form->FFontName, QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(form->FFontSize, 20);
     EXPECT_EQ(key(1)->font().family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(form->FKeySize, qMax(45, heightOf(20) + 20));
 }
 
-INSTANTIATE_TEST_SUITE_P(FontChoice, RefusedSave, testing::Values(Refusal::ImmutableFolder, Refusal::FolderIsAFile),
-                         [](const testing::TestParamInfo<Refusal> &info) {
-                             return info.param == Refusal::ImmutableFolder ? "immutableFolder" : "folderIsAFile";
-                         });
+INSTANTIATE_TEST_SUITE_P(FontChoice, RefusedSave, testing::Values(Refusal::Immutable, Refusal::FolderIsAFile, Refusal::FullDisk),
+                         [](const testing::TestParamInfo<Refusal> &info) { return testsupport::refusalName(info.param); });
 
 } // namespace

@@ -387,12 +387,14 @@ TEST_P(RefusedOk, leavesTheDialogOpenWithTheFileAndKeySizeAsTheyWere)
             RefusedWrites refused(GetParam(), *form, *dir);
             if (!refused.available()) {
                 QTest::mouseClick(dlg->OptionsCancelButton, Qt::LeftButton);
-                GTEST_SKIP() << "cannot make the folder immutable here";
+                GTEST_SKIP() << "cannot make the files immutable here";
             }
             const QByteArray before = refused.guarded();
+            const QStringList entries = refused.folderEntries();
             QTest::mouseClick(dlg->OptionsOkButton, Qt::LeftButton);
             EXPECT_EQ(boxes.boxes(), QStringList{QStringLiteral("Keyzel 95|Unable to write to ") + refused.path() + QLatin1Char('.')});
             EXPECT_EQ(refused.guarded(), before);
+            EXPECT_EQ(refused.folderEntries(), entries);
             EXPECT_TRUE(dlg->isVisible());
             EXPECT_FALSE(form->FRichText); // taken before the write
             EXPECT_EQ(form->FKeySize, 45);
@@ -408,9 +410,7 @@ TEST_P(RefusedOk, leavesTheDialogOpenWithTheFileAndKeySizeAsTheyWere)
     EXPECT_EQ(key(1)->size(), QSize(30, 30));
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, RefusedOk, testing::Values(Refusal::ImmutableFolder, Refusal::FolderIsAFile),
-                         [](const testing::TestParamInfo<Refusal> &info) {
-                             return info.param == Refusal::ImmutableFolder ? "immutableFolder" : "folderIsAFile";
-                         });
+INSTANTIATE_TEST_SUITE_P(Options, RefusedOk, testing::Values(Refusal::Immutable, Refusal::FolderIsAFile, Refusal::FullDisk),
+                         [](const testing::TestParamInfo<Refusal> &info) { return testsupport::refusalName(info.param); });
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "PreferencesTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <csignal>
 
 namespace testsupport {
 
@@ -50,6 +53,19 @@ KeyButton *PreferencesTest::key(int n) const
     return form->findChild<KeyButton *>(QStringLiteral("Button%1").arg(n));
 }
 
+std::string refusalName(Refusal kind)
+{
+    switch (kind) {
+    case Refusal::Immutable:
+        return "immutable";
+    case Refusal::FolderIsAFile:
+        return "folderIsAFile";
+    case Refusal::FullDisk:
+        return "fullDisk";
+    }
+    return {};
+}
+
 RefusedWrites::RefusedWrites(Refusal kind, TMainForm &form, const ProgramDir &dir)
     : m_kind(kind)
     , m_form(form)
@@ -57,28 +73,57 @@ RefusedWrites::RefusedWrites(Refusal kind, TMainForm &form, const ProgramDir &di
     , m_programDir(form.FProgramDir)
     , m_iniFileName(form.FIniFileName)
 {
-    if (kind == Refusal::FolderIsAFile) {
+    switch (kind) {
+    case Refusal::FolderIsAFile:
         form.FProgramDir = dir.file(QStringLiteral("Keyzel95.ini")) + QLatin1Char('/');
         form.FIniFileName = form.FProgramDir + QStringLiteral("Keyzel95.ini");
         m_available = true;
-    } else {
-        m_available = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir.path()}) == 0;
+        break;
+    case Refusal::Immutable:
+        m_available = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir.path(), m_iniFileName}) == 0;
         // Being allowed to set the flag is not enough: root may still write through it elsewhere.
         if (m_available) {
             QFile probe(dir.file(QStringLiteral("probe")));
             m_available = !probe.open(QIODevice::WriteOnly);
         }
+        break;
+    case Refusal::FullDisk: {
+        // Only the soft limit goes down, so that it can come back up.
+        struct rlimit cap;
+        m_available = ::getrlimit(RLIMIT_FSIZE, &cap) == 0;
+        m_fileSizeLimit = cap.rlim_cur;
+        cap.rlim_cur = 16;
+        m_fileSizeSignal = ::signal(SIGXFSZ, SIG_IGN);
+        m_available = m_available && ::setrlimit(RLIMIT_FSIZE, &cap) == 0;
+        break;
+    }
     }
 }
 
 RefusedWrites::~RefusedWrites()
 {
-    if (m_kind == Refusal::FolderIsAFile) {
+    switch (m_kind) {
+    case Refusal::FolderIsAFile:
         m_form.FProgramDir = m_programDir;
         m_form.FIniFileName = m_iniFileName;
-    } else {
-        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_dir.path()});
+        break;
+    case Refusal::Immutable:
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_dir.path(), m_iniFileName});
+        break;
+    case Refusal::FullDisk: {
+        struct rlimit cap;
+        ::getrlimit(RLIMIT_FSIZE, &cap);
+        cap.rlim_cur = m_fileSizeLimit;
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        ::signal(SIGXFSZ, m_fileSizeSignal);
+        break;
     }
+    }
+}
+
+QStringList RefusedWrites::folderEntries() const
+{
+    return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 QByteArray RefusedWrites::guarded() const

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+#include <sys/resource.h>
 
 namespace testsupport {
 
@@ -34,9 +37,13 @@ protected:
 };
 
 enum class Refusal {
-    ImmutableFolder, // chattr +i on the program folder; needs the right to set it
-    FolderIsAFile,   // the settings path runs through a regular file
+    Immutable,     // chattr +i on the program folder and the settings file; needs the right to set it
+    FolderIsAFile, // the settings path runs through a regular file
+    FullDisk,      // a cap on file size far below the file's, as a full disk fails a write part way
 };
+
+// The name of a refusal in test names.
+std::string refusalName(Refusal kind);
 
 // While it lives, the platform refuses every write of the main window's settings file.
 class RefusedWrites
@@ -47,12 +54,14 @@ public:
     RefusedWrites(const RefusedWrites &) = delete;
     RefusedWrites &operator=(const RefusedWrites &) = delete;
 
-    // False when the folder could not be made immutable here.
+    // False when the files could not be made immutable here.
     bool available() const { return m_available; }
     // The file the writes are refused for.
     QString path() const { return m_form.FIniFileName; }
     // The settings file's bytes (with FolderIsAFile, it is the file posing as the folder).
     QByteArray guarded() const;
+    // Every name in the program folder, hidden ones too: no write leaves a temporary.
+    QStringList folderEntries() const;
 
 private:
     Refusal m_kind;
@@ -61,6 +70,8 @@ private:
     QString m_programDir;
     QString m_iniFileName;
     bool m_available = false;
+    void (*m_fileSizeSignal)(int) = nullptr;
+    rlim_t m_fileSizeLimit = 0;
 };
 
 } // namespace testsupport

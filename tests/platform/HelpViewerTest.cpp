@@ -4,9 +4,19 @@
 #include "UrlRecorder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -118,4 +128,81 @@ TEST_F(HelpViewerTest, unreadableFileIsAnError)
 {
     EXPECT_THROW(viewer.showFile(dir.filePath(QStringLiteral("missing.html"))), Error);
     EXPECT_FALSE(viewer.isVisible());
+}
+
+namespace {
+
+// Should a reader block on the FIFO, opens its other end after a while and lets go at once: the
+// reader sees an empty file and goes on, and the test fails instead of hanging.
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(const QString &fifo)
+        : m_thread([this, name = QFile::encodeName(fifo)] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            const auto stop = [this] { return m_stop; };
+            while (!m_done.wait_for(lock, std::chrono::milliseconds(m_fired ? 50 : 5000), stop)) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_fired = true;
+                    ::close(fd);
+                }
+            }
+        })
+    {
+    }
+    ~FifoWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+    bool fired()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stop = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(HelpViewerTest, aFifoOrADeviceNeverBlocksTheWindow)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo.html"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (!QFileInfo(QStringLiteral("/dev/zero")).exists())
+        GTEST_SKIP() << "no /dev/zero here";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.html"))));
+    FifoWatchdog watchdog(fifo);
+
+    for (const char *name : {"fifo.html", "zero.html"}) {
+        try {
+            viewer.showFile(dir.filePath(QString::fromUtf8(name)));
+            ADD_FAILURE() << name << " shown";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral(": Not a regular file"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(viewer.isVisible());
+
+    // Pictures and links that lead to them come up empty.
+    writeFile(index, QStringLiteral("<html><body><p>Pictures <img src=\"fifo.html\"><img src=\"zero.html\"></p>"
+                                    "<p><a href=\"fifo.html\">Pipe</a> <a href=\"zero.html\">Zeros</a></p></body></html>"));
+    viewer.showFile(index);
+    EXPECT_TRUE(viewer.toPlainText().startsWith(QStringLiteral("Pictures")));
+    followLink(1);
+    followLink(2);
+    EXPECT_TRUE(recorder.urls.isEmpty());
+    EXPECT_FALSE(watchdog.fired());
 }

@@ -1,23 +1,40 @@
 #include "Error.h"
+#include "FileServices.h"
 #include "IniFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <functional>
 #include <random>
+#include <string>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 
 namespace {
 
+// UTF-8 text; unlike QString::fromUtf8, a U+FEFF at its start stays.
 QString u8(const char *text)
 {
-    return QString::fromUtf8(text);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(text));
 }
 
 // Byte strings may hold NULs, so every fixture states its bytes with their length.
@@ -25,6 +42,23 @@ template<std::size_t N>
 QByteArray bytes(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
+}
+
+// The text as UTF-16 of either byte order, behind its byte-order mark.
+QByteArray utf16(const QString &text, QStringConverter::Encoding order)
+{
+    QStringEncoder encoder(order, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+QByteArray utf16le(const char *text)
+{
+    return utf16(u8(text), QStringConverter::Utf16LE);
+}
+
+QByteArray utf16be(const char *text)
+{
+    return utf16(u8(text), QStringConverter::Utf16BE);
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -54,6 +88,108 @@ void expectRefused(const QString &path, F write)
     }
     EXPECT_EQ(QFile::exists(path), existed);
     EXPECT_EQ(readFile(path), before);
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat info = {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info;
+}
+
+// Every name in a folder, hidden ones too, sorted.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+// While it lives, the folder refuses new files: immutable for root, who ignores modes, and
+// without write permission for anyone else. An empty folder name makes nothing.
+class LockedFolder
+{
+public:
+    explicit LockedFolder(const QString &folder)
+        : m_folder(folder)
+        , m_root(::geteuid() == 0)
+    {
+        if (folder.isEmpty())
+            m_ok = true;
+        else if (m_root)
+            m_ok = QProcess::execute(u8("chattr"), {u8("+i"), folder}) == 0;
+        else
+            m_ok = ::chmod(QFile::encodeName(folder).constData(), 0555) == 0;
+    }
+    ~LockedFolder()
+    {
+        if (m_folder.isEmpty() || !m_ok)
+            return;
+        if (m_root)
+            QProcess::execute(u8("chattr"), {u8("-i"), m_folder});
+        else
+            ::chmod(QFile::encodeName(m_folder).constData(), 0755);
+    }
+    LockedFolder(const LockedFolder &) = delete;
+    LockedFolder &operator=(const LockedFolder &) = delete;
+
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_folder;
+    bool m_root;
+    bool m_ok = false;
+};
+
+// Runs body in a child process and gives what went wrong there: empty when body returned empty.
+// A child that has not finished after the deadline is killed and reported as blocked, so that a
+// read that would hang, or eat the memory, fails the test instead.
+std::string inChild(const std::function<std::string()> &body, int seconds = 30)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return "no fork";
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string report;
+        try {
+            report = body();
+        } catch (const std::exception &e) {
+            report = std::string("threw: ") + e.what();
+        }
+        report = "done:" + report;
+        [[maybe_unused]] const ssize_t ignored = ::write(fds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            ::kill(pid, SIGKILL);
+            report = "blocked for " + std::to_string(seconds) + " s";
+            break;
+        }
+        pollfd ready = {fds[0], POLLIN, 0};
+        if (::poll(&ready, 1, int(left.count())) <= 0)
+            continue;
+        char buffer[512];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        report.append(buffer, size_t(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (report.rfind("done:", 0) == 0)
+        return report.substr(5);
+    if (report.empty() && WIFSIGNALED(status))
+        return "died of signal " + std::to_string(WTERMSIG(status));
+    return report.empty() ? "died" : report;
 }
 
 class IniFileTest : public ::testing::Test
@@ -125,9 +261,23 @@ const ReadCase readCases[] = {
     {"overlongUtf8IsWindows1252", bytes("[s]\nk=\xC0\xAF\n"), "s", "k", u8("À¯")},
     {"encodedSurrogateIsWindows1252", bytes("[s]\nk=\xED\xA0\x80\n"), "s", "k", u8("í\u00A0€")},
     {"truncatedUtf8IsWindows1252", bytes("[s]\nk=\xE2\x82"), "s", "k", u8("â‚")},
-    {"nulInValueKept", bytes("[s]\nk=a\0b\nj=2\n"), "s", "k", u8("a") + QChar(0) + u8("b")},
+    {"nulEndsValue", bytes("[s]\nk=a\0b\nj=2\n"), "s", "k", u8("a")},
+    {"nulEndsValueBeforeItsQuote", bytes("[s]\nk=\"ab\0c\"\n"), "s", "k", u8("\"ab")},
+    {"nulEndsKeyName", bytes("[s]\nk\0junk=v\n"), "s", "k", u8("v")},
+    {"nulEndsSectionName", bytes("[s\0x]\nk=1\n"), "s", "k", u8("1")},
     {"nulElsewhereHarmless", bytes("\0\0\n[s]\0\nk=1\n[t]\nj=2\n"), "t", "j", u8("2")},
     {"onlyNuls", bytes("\0\0\0\0"), "s", "k", Def},
+    {"byteOrderMarkStartingKeyIsPartOfIt", bytes("[s]\n\xEF\xBB\xBFk=1\n"), "s", "k", Def},
+    {"keyStartingWithByteOrderMark", bytes("[s]\n\xEF\xBB\xBFk=1\n"), "s", "\xEF\xBB\xBFk", u8("1")},
+    {"byteOrderMarkSectionShadowsNothing", bytes("[\xEF\xBB\xBFs]\nk=1\n[s]\nk=2\n"), "s", "k", u8("2")},
+    {"byteOrderMarkStartingValueKept", bytes("[s]\nk=\xEF\xBB\xBFv\n"), "s", "k", u8("\uFEFFv")},
+    {"secondByteOrderMarkIsText", bytes("\xEF\xBB\xBF\xEF\xBB\xBF[s]\nk=1\n"), "s", "k", Def},
+    {"utf16le", utf16le("[Keyzel]\r\nFrench=àé€\U0001F600,5\r\n"), "keyzel", "french", u8("àé€\U0001F600,5")},
+    {"utf16be", utf16be("[s]\nk = 'v'\n"), "s", "k", u8("v")},
+    {"utf16NulEndsValue", utf16le("[s]\nk=a") + bytes("\0\0") + utf16le("b\n").sliced(2), "s", "k", u8("a")},
+    {"utf16OddByteAtEnd", utf16le("[s]\nk=v") + bytes("\n"), "s", "k", u8("v")},
+    {"utf16ByteOrderMarkInsideIsText", utf16le("[s]\n\uFEFFk=1\n"), "s", "k", Def},
+    {"utf16LoneSurrogateKept", utf16le("[s]\nk=") + bytes("\x3D\xD8"), "s", "k", QString(QChar(0xD83D))},
 };
 
 class IniReadCases : public IniFileTest, public ::testing::WithParamInterface<ReadCase>
@@ -259,7 +409,14 @@ const WriteCase writeCases[] = {
      bytes("[a]\r\nx=\xC3\x83\xC2\xA9\r\n")},
     {"nulBytesElsewhereKept", bytes("x\0y\r\n[a]\r\nk=1\r\n"), "a", "k", u8("2"),
      bytes("x\0y\r\n[a]\r\nk=2\r\n")},
-    {"invalidBytesElsewhereKept", bytes("\xFF\xFE\n[a]\nk=1\n"), "a", "k", u8("2"), bytes("\xFF\xFE\n[a]\nk=2\n")},
+    {"invalidBytesElsewhereKept", bytes("x\xFF\xFE\n[a]\nk=1\n"), "a", "k", u8("2"), bytes("x\xFF\xFE\n[a]\nk=2\n")},
+    {"nulEndedValueReplacedWhole", bytes("[a]\r\nk=x\0y\r\n"), "a", "k", u8("z"), bytes("[a]\r\nk=z\r\n")},
+    {"keyStartingWithByteOrderMarkIsNew", bytes("[a]\r\nk=1\r\n"), "a", "\xEF\xBB\xBFk", u8("2"),
+     bytes("[a]\r\nk=1\r\n\xEF\xBB\xBFk=2\r\n")},
+    {"utf16leStaysUtf16le", utf16le("[a]\r\nx=1\r\ny=2\r\n"), "a", "x", u8("é€\U0001F600"),
+     utf16le("[a]\r\nx=é€\U0001F600\r\ny=2\r\n")},
+    {"utf16beNewSection", utf16be("[a]\nx=1\n"), "b", "k", u8(" v "), utf16be("[a]\nx=1\n[b]\nk=\" v \"\n")},
+    {"utf16OddByteKept", utf16le("[a]\r\nx=1") + bytes("Z"), "a", "x", u8("22"), utf16le("[a]\r\nx=22") + bytes("Z")},
 };
 
 class IniWriteCases : public IniFileTest, public ::testing::WithParamInterface<WriteCase>
@@ -314,25 +471,316 @@ TEST_F(IniFileTest, refusedWhenFolderIsAFile)
     EXPECT_EQ(ini.readString(u8("Keyzel"), u8("KeySize"), Def), Def);
 }
 
-TEST_F(IniFileTest, refusedWhenFolderIsImmutable)
+TEST_F(IniFileTest, folderRefusingNewFilesIsWrittenInPlaceWhileTheFileAllowsIt)
 {
     const QString folder = path("locked");
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString target = folder + u8("/Keyzel95.ini");
-    writeFile(target, bytes("[Keyzel]\r\nKeySize=45\r\n"));
-    if (QProcess::execute(u8("chattr"), {u8("+i"), folder}) != 0)
-        GTEST_SKIP() << "chattr +i not permitted here";
-    struct Unlock
-    {
-        QString folder;
-        ~Unlock() { QProcess::execute(u8("chattr"), {u8("-i"), folder}); }
-    } unlock{folder};
+    writeFile(target, bytes("[Keyzel]\r\nKeySize=45\r\nFrench=abc,5\r\n"));
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const struct stat before = statOf(target);
+    const LockedFolder locked(folder);
+    if (!locked.ok())
+        GTEST_SKIP() << "cannot make a folder refuse new files here";
 
     IniFile ini(target);
+    ini.writeInteger(u8("Keyzel"), u8("KeySize"), 50);
+    ini.writeString(u8("Other"), u8("Key"), u8("a longer file"));
+    EXPECT_EQ(readFile(target), bytes("[Keyzel]\r\nKeySize=50\r\nFrench=abc,5\r\n[Other]\r\nKey=a longer file\r\n"));
+    ini.writeString(u8("Keyzel"), u8("French"), u8(""));
+    EXPECT_EQ(readFile(target), bytes("[Keyzel]\r\nKeySize=50\r\nFrench=\r\n[Other]\r\nKey=a longer file\r\n"));
+    const struct stat after = statOf(target);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(entries(folder), QStringList{u8("Keyzel95.ini")});
+
+    // Where the file refuses too, nothing changes.
+    if (::geteuid() == 0 ? QProcess::execute(u8("chattr"), {u8("+i"), target}) != 0
+                         : !QFile::setPermissions(target, QFile::ReadOwner))
+        return;
+    expectRefused(target, [&] { ini.writeInteger(u8("Keyzel"), u8("KeySize"), 51); });
+    if (::geteuid() == 0)
+        QProcess::execute(u8("chattr"), {u8("-i"), target});
+    EXPECT_EQ(entries(folder), QStringList{u8("Keyzel95.ini")});
+}
+
+// --- Hostile files and failing disks -------------------------------------------------------
+
+TEST_F(IniFileTest, onlySmallRegularFilesAreReadAndNothingElseIsWritten)
+{
+    const QString fifo = path("fifo"), zero = path("zero"), folder = path("folder"), huge = path("huge"),
+                  over = path("over");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (!QFileInfo(u8("/dev/zero")).exists())
+        GTEST_SKIP() << "no /dev/zero here";
+    ASSERT_TRUE(QFile::link(u8("/dev/zero"), zero));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    // Sparse: size without disk.
+    writeFile(huge, bytes("[Keyzel]\r\nKeySize=1\r\n"));
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), 2LL << 30), 0);
+    writeFile(over, bytes("[Keyzel]\r\nKeySize=1\r\n"));
+    ASSERT_EQ(::truncate(QFile::encodeName(over).constData(), SmallFileLimit + 1), 0);
+
+    for (const QString &file : {fifo, zero, folder, huge, over}) {
+        const struct stat before = statOf(file);
+        const std::string report = inChild([&]() -> std::string {
+            IniFile ini(file);
+            if (ini.readString(u8("Keyzel"), u8("KeySize"), u8("45")) != u8("45"))
+                return "read a value";
+            try {
+                ini.writeInteger(u8("Keyzel"), u8("KeySize"), 50);
+                return "write not refused";
+            } catch (const Error &e) {
+                return e.message() == u8("Unable to write to ") + file ? "" : "wrong message";
+            }
+        });
+        EXPECT_EQ(report, "") << file.toStdString();
+        const struct stat after = statOf(file);
+        EXPECT_EQ(after.st_mode, before.st_mode) << file.toStdString();
+        EXPECT_EQ(after.st_size, before.st_size) << file.toStdString();
+        EXPECT_EQ(after.st_blocks, before.st_blocks) << file.toStdString();
+    }
+    EXPECT_EQ(entries(dir.path()), (QStringList{u8("fifo"), u8("folder"), u8("huge"), u8("over"), u8("zero")}));
+
+    // Up to the limit a file is read, whatever it holds.
+    const QByteArray tail = "\n[Keyzel]\nKeySize=7\n";
+    writeFile(over, QByteArray());
+    ASSERT_EQ(::truncate(QFile::encodeName(over).constData(), SmallFileLimit - tail.size()), 0);
+    QFile append(over);
+    ASSERT_TRUE(append.open(QIODevice::Append));
+    ASSERT_EQ(append.write(tail), tail.size());
+    append.close();
+    EXPECT_EQ(IniFile(over).readInteger(u8("Keyzel"), u8("KeySize"), 45), 7);
+}
+
+struct DiskFault
+{
+    const char *name;
+    bool oldFile;      // whether Keyzel95.ini is there before the write
+    bool lockedFolder; // the folder refuses new files: the write goes in place
+};
+
+std::ostream &operator<<(std::ostream &os, const DiskFault &c)
+{
+    return os << c.name;
+}
+
+class DiskFaults : public IniFileTest, public ::testing::WithParamInterface<DiskFault>
+{
+};
+
+// A cap on file size makes writes fail part way, as a full disk does (EFBIG for ENOSPC).
+TEST_P(DiskFaults, aWriteCutShortLeavesTheOldFileWholeAndIsReported)
+{
+    const DiskFault &c = GetParam();
+    const QString folder = path("program");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString target = folder + u8("/Keyzel95.ini");
+    const QByteArray old = "[Keyzel]\r\nLanguages=French\r\nFrench=" + QByteArray(2000, 'a') + "\r\n";
+    if (c.oldFile)
+        writeFile(target, old);
+    const LockedFolder locked(c.lockedFolder ? folder : QString());
+    if (!locked.ok())
+        GTEST_SKIP() << "cannot make a folder refuse new files here";
+
+    const std::string report = inChild([&]() -> std::string {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit cap = {2500, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &cap) != 0)
+            return "setrlimit failed";
+        try {
+            IniFile(target).writeString(u8("Keyzel"), u8("French"), QString(3000, u'b'));
+            return "write not refused";
+        } catch (const Error &e) {
+            return e.message() == u8("Unable to write to ") + target ? "" : "wrong message";
+        }
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(readFile(target), c.oldFile ? old : QByteArray());
+    EXPECT_EQ(entries(folder), c.oldFile ? QStringList{u8("Keyzel95.ini")} : QStringList());
+}
+
+const DiskFault diskFaults[] = {
+    {"rewrite", true, false},
+    {"newFile", false, false},
+    {"inPlace", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(IniFile, DiskFaults, ::testing::ValuesIn(diskFaults),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, fullFileSystemLeavesTheOldFileWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString mount = path("small");
+    ASSERT_TRUE(QDir().mkdir(mount));
+    if (QProcess::execute(u8("mount"), {u8("-t"), u8("tmpfs"), u8("-o"), u8("size=64k"), u8("tmpfs"), mount}) != 0)
+        GTEST_SKIP() << "mount refused here";
+    struct Unmount
+    {
+        QString mount;
+        ~Unmount() { QProcess::execute(u8("umount"), {mount}); }
+    } unmount{mount};
+
+    const QString target = mount + u8("/Keyzel95.ini");
+    const QByteArray old = "[Keyzel]\r\nKeySize=45\r\nFrench=" + QByteArray(9000, 'a') + "\r\n";
+    writeFile(target, old);
+    {
+        QFile filler(mount + u8("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    IniFile ini(target);
     expectRefused(target, [&] { ini.writeInteger(u8("Keyzel"), u8("KeySize"), 50); });
-    expectRefused(target, [&] { ini.writeString(u8("Other"), u8("Key"), u8("v")); });
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{u8("Keyzel95.ini")});
+    expectRefused(target, [&] { ini.writeString(u8("Keyzel"), u8("French"), QString(20000, u'b')); });
+    EXPECT_EQ(entries(mount), (QStringList{u8("Keyzel95.ini"), u8("filler")}));
+    ASSERT_TRUE(QFile::remove(mount + u8("/filler")));
+    ini.writeInteger(u8("Keyzel"), u8("KeySize"), 50);
+    EXPECT_EQ(ini.readInteger(u8("Keyzel"), u8("KeySize"), 45), 50);
+}
+
+TEST_F(IniFileTest, rewriteKeepsOwnerModeAndLink)
+{
+    const QString real = path("real.ini");
+    writeFile(real, bytes("[Keyzel]\r\nKeySize=45\r\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(real).constData(), 65534, 65534), 0);
+    }
+    const QString link = path();
+    ASSERT_TRUE(QFile::link(real, link));
+    const struct stat before = statOf(real);
+
+    IniFile(link).writeInteger(u8("Keyzel"), u8("KeySize"), 50);
+    EXPECT_EQ(readFile(real), bytes("[Keyzel]\r\nKeySize=50\r\n"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    const struct stat after = statOf(real);
+    EXPECT_NE(after.st_ino, before.st_ino); // replaced whole, not overwritten
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+
+    // A new file is made as any new file is.
+    IniFile(path("new.ini")).writeInteger(u8("Keyzel"), u8("KeySize"), 50);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(statOf(path("new.ini")).st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(entries(dir.path()), (QStringList{u8("Keyzel95.ini"), u8("new.ini"), u8("real.ini")}));
+}
+
+// A writer that may not give a new file the old owner writes the file itself instead.
+TEST_F(IniFileTest, someoneElsesFileIsWrittenInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    writeFile(path(), bytes("[Keyzel]\r\nKeySize=45\r\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0666), 0);
+    const struct stat before = statOf(path());
+    const std::string report = inChild([&]() -> std::string {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return "cannot become nobody";
+        IniFile(path()).writeInteger(u8("Keyzel"), u8("KeySize"), 50);
+        return "";
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(readFile(path()), bytes("[Keyzel]\r\nKeySize=50\r\n"));
+    const struct stat after = statOf(path());
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(entries(dir.path()), QStringList{u8("Keyzel95.ini")});
+}
+
+TEST_F(IniFileTest, nextWriteRemovesOnlyItsOwnLeftTemporaries)
+{
+    writeFile(path(), bytes("[Keyzel]\r\nKeySize=45\r\n"));
+    const char *const removed[] = {".Keyzel95.ini.AbC123", ".Keyzel95.ini.zzzzzz"};
+    const char *const kept[] = {
+        "Keyzel95.ini.backup",  // the user's own
+        ".Keyzel95.ini.AbC12",  // not the pattern
+        ".Keyzel95.ini.AbC1234",
+        ".Keyzel95.ini.AbC-12",
+        ".Other.ini.AbC123",    // another file's
+        ".Keyzel95.ini.Locked", // a live writer's
+        ".Keyzel95.ini.Linked", // a second name of a file
+        ".Keyzel95.ini.folder",
+    };
+    for (const char *name : removed)
+        writeFile(path(name), "half");
+    for (const char *name : kept) {
+        if (QByteArray(name).endsWith("folder"))
+            ASSERT_TRUE(QDir().mkdir(path(name)));
+        else if (!QByteArray(name).endsWith("Linked"))
+            writeFile(path(name), "keep");
+    }
+    ASSERT_TRUE(QFile::link(path("Keyzel95.ini.backup"), path(".Keyzel95.ini.Symlnk")));
+    ASSERT_EQ(::link(QFile::encodeName(path(".Keyzel95.ini.AbC12")).constData(),
+                     QFile::encodeName(path(".Keyzel95.ini.Linked")).constData()), 0);
+    QFile live(path(".Keyzel95.ini.Locked"));
+    ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(live.handle(), LOCK_EX), 0);
+    if (::geteuid() == 0) {
+        writeFile(path(".Keyzel95.ini.nobody"), "keep");
+        ASSERT_EQ(::chown(QFile::encodeName(path(".Keyzel95.ini.nobody")).constData(), 65534, 65534), 0);
+    }
+    const QStringList before = entries(dir.path());
+
+    IniFile(path()).writeInteger(u8("Keyzel"), u8("KeySize"), 50);
+    QStringList expected = before;
+    for (const char *name : removed)
+        expected.removeOne(u8(name));
+    EXPECT_EQ(entries(dir.path()), expected);
+    EXPECT_EQ(readFile(path("Keyzel95.ini.backup")), "keep");
+}
+
+// A writer killed at any moment leaves the old content or the new, whole.
+TEST_F(IniFileTest, killedWriterLeavesOldOrNewContentWhole)
+{
+    const QByteArray head = "[Keyzel]\r\nLanguages=French\r\nFrench=";
+    const QByteArray tail = "\r\n[Other]\r\n" + QByteArray(20000, 'o') + "\r\n";
+    // Lengths differ from one value to the next, so a mix or a cut shows.
+    const auto value = [](int i) { return QByteArray(1 + (i * 7919) % 5000, char('a' + i % 26)); };
+    writeFile(path(), head + value(0) + tail);
+
+    std::mt19937 random(95);
+    int round = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            IniFile ini(path());
+            for (int i = round + 1;; ++i) {
+                try {
+                    ini.writeString(u8("Keyzel"), u8("French"), QString::fromLatin1(value(i)));
+                } catch (const Error &) {
+                    ::_exit(1);
+                }
+            }
+        }
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+
+        const QByteArray now = readFile(path());
+        ASSERT_TRUE(now.startsWith(head) && now.endsWith(tail)) << "kill " << kill;
+        const QByteArray written = now.sliced(head.size(), now.size() - head.size() - tail.size());
+        bool whole = false;
+        for (int i = round; i < round + 100000 && !whole; ++i) {
+            if (written == value(i)) {
+                whole = true;
+                round = i;
+            }
+        }
+        ASSERT_TRUE(whole) << "kill " << kill << ": " << written.size() << " bytes of a value";
+    }
+    // The last writer's temporary, if it left one, goes with the next write.
+    IniFile(path()).writeString(u8("Keyzel"), u8("French"), u8("abc"));
+    EXPECT_EQ(entries(dir.path()), QStringList{u8("Keyzel95.ini")});
 }
 
 TEST_F(IniFileTest, refusesWhatWouldAddLinesOrNotReadBack)
