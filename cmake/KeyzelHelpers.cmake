@@ -15,9 +15,12 @@ function(keyzel_add_test name)
     target_compile_definitions(${name} PRIVATE KEYZEL_APP_TITLE="${ARG_APP_TITLE}")
   endif()
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KEYZEL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
-    TIMEOUT 300)
+  set(environment "QT_QPA_PLATFORM=offscreen;KEYZEL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
+  if(KEYZEL_SANITIZE)
+    list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
 
 # keyzel_stage_program(<target>): the executable lands in the ready folder.

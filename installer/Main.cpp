@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Guarded.h"
 #include "InstallSteps.h"
 #include "MessageBoxes.h"
 #include "PathScreen.h"
@@ -12,6 +13,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <memory>
@@ -53,7 +55,7 @@ TForm1::TForm1(QWidget *parent)
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, platform::guarded([this] { Timer1Timer(); }));
 
     FormCreate();
     Timer1->start();
@@ -75,7 +77,7 @@ void TForm1::Timer1Timer()
     // Off while the dialog is up; only a retry starts it again.
     Timer1->stop();
     PathsDialog->SrcLocation->setText(FSrcPath);
-    PathsDialog->SrcLocation->setToolTip(FSrcPath);
+    PathsDialog->SrcLocation->setToolTip(Qt::convertFromPlainText(FSrcPath, Qt::WhiteSpaceNoWrap));
     PathsDialog->DstEditBox->setText(FDstPath);
     PathsDialog->NextButton->setFocus();
     switch (PathsDialog->exec()) {
@@ -122,6 +124,10 @@ void TForm1::copyFiles()
                 progress = std::make_unique<QProgressDialog>(this);
                 progress->setObjectName(QStringLiteral("CopyProgress"));
                 progress->setWindowTitle(QStringLiteral("Copying"));
+                // The paths are shown as they are, never read as markup.
+                auto *label = new QLabel(progress.get());
+                label->setTextFormat(Qt::PlainText);
+                progress->setLabel(label);
                 progress->setLabelText(QStringLiteral("Copying %1 to %2").arg(name, FDstPath));
                 progress->setCancelButton(nullptr);
                 progress->setWindowModality(Qt::ApplicationModal);

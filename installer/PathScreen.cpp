@@ -1,5 +1,6 @@
 #include "PathScreen.h"
 
+#include "Guarded.h"
 #include "InstallSteps.h"
 #include "Main.h"
 #include "MessageBoxes.h"
@@ -48,7 +49,9 @@ TPathsDialog::TPathsDialog(QWidget *parent)
     Bevel1->resize(514, 161);
     SrcLabel->adjustSize();
     DstLabel->adjustSize();
-    // A long source path is cut at the frame; the tooltip shows all of it.
+    // A long source path is cut at the frame; the tooltip shows all of it. Any folder name is
+    // shown as it is, never read as markup.
+    SrcLocation->setTextFormat(Qt::PlainText);
     SrcLocation->resize(360, SrcLabel->height());
     DstEditBox->resize(280, 21);
     DirButton->resize(67, 25);
@@ -60,9 +63,9 @@ TPathsDialog::TPathsDialog(QWidget *parent)
     setTabOrder(ExitButton, DstEditBox);
     setTabOrder(DstEditBox, DirButton);
 
-    connect(NextButton, &QPushButton::clicked, this, &TPathsDialog::NextButtonClick);
-    connect(ExitButton, &QPushButton::clicked, this, &TPathsDialog::ExitButtonClick);
-    connect(DirButton, &QPushButton::clicked, this, &TPathsDialog::DirButtonClick);
+    connect(NextButton, &QPushButton::clicked, this, platform::guarded([this] { NextButtonClick(); }));
+    connect(ExitButton, &QPushButton::clicked, this, platform::guarded([this] { ExitButtonClick(); }));
+    connect(DirButton, &QPushButton::clicked, this, platform::guarded([this] { DirButtonClick(); }));
 }
 
 void TPathsDialog::NextButtonClick()
@@ -118,5 +121,5 @@ void TPathsDialog::closeEvent(QCloseEvent *event)
 {
     // The frame's close box and Alt+F4 mean leaving, so they ask like Exit.
     event->ignore();
-    ExitButtonClick();
+    platform::runGuarded([this] { ExitButtonClick(); });
 }

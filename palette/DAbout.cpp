@@ -59,7 +59,7 @@ TAbout::TAbout(QWidget *parent)
     Button1 = new QPushButton(QStringLiteral("Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(59, 249, 75, 25);
-    connect(Button1, &QPushButton::clicked, this, &TAbout::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Button1Click(); }));
     Button1->setFocus();
 
     // Reads the running program's own version resource.
@@ -118,7 +118,7 @@ bool TAbout::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Label4 && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Label4Click();
+        platform::runGuarded([this] { Label4Click(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

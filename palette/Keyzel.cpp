@@ -157,16 +157,16 @@ TMainForm::TMainForm(const QString &programDir)
     HelpMenuIItem = addItem(Help, "HelpMenuIItem", QStringLiteral("&Help"));
     AboutMenuItem = addItem(Help, "AboutMenuItem", QStringLiteral("&About"));
 
-    connect(SingleChar, &QAction::triggered, this, &TMainForm::SingleCharClick);
-    connect(MultipleChar, &QAction::triggered, this, &TMainForm::MultipleCharClick);
-    connect(DirectPaste, &QAction::triggered, this, &TMainForm::DirectPasteClick);
-    connect(KeeponTop, &QAction::triggered, this, &TMainForm::KeeponTopClick);
-    connect(Exit, &QAction::triggered, this, &TMainForm::ExitClick);
-    connect(Language, &QAction::triggered, this, &TMainForm::LanguageClick);
-    connect(HelpMenuIItem, &QAction::triggered, this, &TMainForm::HelpMenuIItemClick);
-    connect(AboutMenuItem, &QAction::triggered, this, &TMainForm::AboutMenuItemClick);
-    connect(Options1, &QAction::triggered, this, &TMainForm::Options1Click);
-    connect(Font, &QAction::triggered, this, &TMainForm::FontClick);
+    connect(SingleChar, &QAction::triggered, this, platform::guarded([this] { SingleCharClick(); }));
+    connect(MultipleChar, &QAction::triggered, this, platform::guarded([this] { MultipleCharClick(); }));
+    connect(DirectPaste, &QAction::triggered, this, platform::guarded([this] { DirectPasteClick(); }));
+    connect(KeeponTop, &QAction::triggered, this, platform::guarded([this] { KeeponTopClick(); }));
+    connect(Exit, &QAction::triggered, this, platform::guarded([this] { ExitClick(); }));
+    connect(Language, &QAction::triggered, this, platform::guarded([this] { LanguageClick(); }));
+    connect(HelpMenuIItem, &QAction::triggered, this, platform::guarded([this] { HelpMenuIItemClick(); }));
+    connect(AboutMenuItem, &QAction::triggered, this, platform::guarded([this] { AboutMenuItemClick(); }));
+    connect(Options1, &QAction::triggered, this, platform::guarded([this] { Options1Click(); }));
+    connect(Font, &QAction::triggered, this, platform::guarded([this] { FontClick(); }));
     connect(ModeMenuItem, &QMenu::aboutToShow, this, platform::guarded([this] { offerDirectPaste(); }));
 
     FTools = new PaletteTools(*this, recentCharactersFile());
@@ -196,12 +196,12 @@ KeyButton *TMainForm::Key(int n)
     while (FKeys.size() < n) {
         auto *key = new KeyButton(FKeys.size() + 1, FClient);
         key->setFocusPolicy(directPasteActive() ? Qt::NoFocus : Qt::StrongFocus);
-        connect(key, &QPushButton::clicked, this, [this, key] { Button1Click(key); });
-        connect(key, &KeyButton::arrowPressed, this, &TMainForm::MoveFocus);
+        connect(key, &QPushButton::clicked, this, platform::guarded([this, key] { Button1Click(key); }));
+        connect(key, &KeyButton::arrowPressed, this,
+                platform::guarded([this](KeyButton *from, int qtKey) { MoveFocus(from, qtKey); }));
         key->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(key, &QWidget::customContextMenuRequested, this, [this, key](const QPoint &pos) {
-            platform::runGuarded([&] { FTools->showKeyMenu(key, key->mapToGlobal(pos)); });
-        });
+        connect(key, &QWidget::customContextMenuRequested, this,
+                platform::guarded([this, key](const QPoint &pos) { FTools->showKeyMenu(key, key->mapToGlobal(pos)); }));
         FKeys.append(key);
     }
     return FKeys.at(n - 1);
@@ -372,7 +372,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     // Hiding keys or exposing the window repaints it; the layout catches up with the state right
     // after the paint rather than inside it, so painting never moves or resizes anything.
     if (watched == FClient && event->type() == QEvent::Paint)
-        QueueLayout();
+        platform::runGuarded([this] { QueueLayout(); });
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -381,10 +381,10 @@ void TMainForm::QueueLayout()
     if (FLayoutQueued || KeysFollowState())
         return;
     FLayoutQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
+    QMetaObject::invokeMethod(this, platform::guarded([this] {
         FLayoutQueued = false;
         PaintKeys();
-    }, Qt::QueuedConnection);
+    }), Qt::QueuedConnection);
 }
 
 void TMainForm::MoveFocus(KeyButton *from, int qtKey)
@@ -547,7 +547,7 @@ void TMainForm::ExitClick()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    platform::runGuarded([this] { FormClose(); });
     event->accept();
 }
 

@@ -56,18 +56,18 @@ TLanguageDlg::TLanguageDlg(QWidget *parent)
 
     // The OK button closes the dialog even when choosing the language fails; a double-click
     // in the list closes it only when the choice succeeds.
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
+    connect(OKBtn, &QPushButton::clicked, this, platform::guarded([this] {
         const auto closeDialog = qScopeGuard([this] { done(Accepted); });
         OKBtnClick();
-    });
+    }));
     NewLanguageBtn = new QPushButton(QStringLiteral("New language..."), this);
     NewLanguageBtn->setObjectName(QStringLiteral("NewLanguageBtn"));
     NewLanguageBtn->setAutoDefault(false);
     NewLanguageBtn->setGeometry(24, 205, NewLanguageBtn->sizeHint().width(), 25);
     connect(NewLanguageBtn, &QPushButton::clicked, this, platform::guarded([this] { MainForm->FTools->newLanguage(*this); }));
 
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TLanguageDlg::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TLanguageDlg::CancelBtnClick);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, platform::guarded([this] { OKBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, platform::guarded([this] { CancelBtnClick(); }));
 
     placeAtScreenCentre(this);
 }

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "Guarded.h"
 #include "IniFile.h"
 #include "SettingsLocation.h"
 #include "Keyzel.h"
@@ -82,8 +83,8 @@ TOptionsForm::TOptionsForm(QWidget *parent)
     setTabOrder(OptionsOkButton, OptionsCancelButton);
     setTabOrder(OptionsCancelButton, SpinEdit1);
 
-    connect(OptionsOkButton, &QPushButton::clicked, this, &TOptionsForm::OptionsOkButtonClick);
-    connect(OptionsCancelButton, &QPushButton::clicked, this, &TOptionsForm::OptionsCancelButtonClick);
+    connect(OptionsOkButton, &QPushButton::clicked, this, platform::guarded([this] { OptionsOkButtonClick(); }));
+    connect(OptionsCancelButton, &QPushButton::clicked, this, platform::guarded([this] { OptionsCancelButtonClick(); }));
 }
 
 void TOptionsForm::OptionsOkButtonClick()

@@ -20,16 +20,6 @@ Application::Application(int &argc, char **argv, const QString &title)
     setApplicationName(title);
 }
 
-bool Application::notify(QObject *receiver, QEvent *event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        errorBox(errorBoxText(QString::fromUtf8(e.what())));
-    }
-    return false;
-}
-
 void showEscapedError(std::exception_ptr error) noexcept
 {
     QString message;

@@ -8,10 +8,10 @@ namespace platform {
 // last character sorts above the full stop itself ("File not found" gets one, "(x)" does not).
 QString errorBoxText(const QString &message);
 
-// Application object of both programs. Qt lets no exception through its event loop, so this is
-// the one place where an exception escaping any event handler is caught: it is shown in the
-// standard error box (critical icon, titled with the application title) and the program goes on
-// with the next event.
+// Application object of both programs. It catches nothing: an exception must not unwind through
+// Qt's event dispatch, so every handler catches its own through platform::guarded() or
+// platform::runGuarded() (Guarded.h), which show it in the standard error box (critical icon,
+// titled with the application title), and the program goes on with the next event.
 class Application : public QApplication
 {
 public:
@@ -19,8 +19,6 @@ public:
     // the application name, not the display name, because the X11 platform appends a display
     // name to every window caption.
     Application(int &argc, char **argv, const QString &title);
-
-    bool notify(QObject *receiver, QEvent *event) override;
 };
 
 } // namespace platform

@@ -7,8 +7,8 @@
 namespace platform {
 
 // The one exception type of both programs. A handler that meets a condition it cannot handle
-// throws it; the application object shows the message in the standard error box and the program
-// goes on (see Application).
+// throws it; the guard the handler runs in shows the message in the standard error box and the
+// program goes on (see Guarded.h).
 class Error : public std::runtime_error
 {
 public:

@@ -23,17 +23,29 @@ void runGuarded(F &&fn) noexcept
     }
 }
 
+namespace detail {
+
+// fn with args when it takes them, else with none. A template of its own, so that the call not
+// taken is never compiled.
+template <typename F, typename... Args>
+void callWithArgsIfTaken(F &fn, Args &&...args)
+{
+    if constexpr (std::is_invocable_v<F &, Args...>)
+        fn(std::forward<Args>(args)...);
+    else
+        fn();
+}
+
+} // namespace detail
+
 // fn wrapped for QObject::connect: the signal's arguments are passed on when fn takes them.
+// The stated return type lets Qt probe the wrapper with any count of arguments without
+// instantiating its body.
 template <typename F>
 auto guarded(F fn)
 {
-    return [fn = std::move(fn)](auto &&...args) mutable noexcept {
-        runGuarded([&] {
-            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
-                fn(std::forward<decltype(args)>(args)...);
-            else
-                fn();
-        });
+    return [fn = std::move(fn)](auto &&...args) mutable noexcept -> void {
+        runGuarded([&] { detail::callWithArgsIfTaken(fn, std::forward<decltype(args)>(args)...); });
     };
 }
 

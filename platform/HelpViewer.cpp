@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "FileServices.h"
+#include "Guarded.h"
 #include "ShellOpen.h"
 
 #include <QDir>
@@ -43,18 +44,25 @@ QVariant HelpViewer::loadResource(int type, const QUrl &name)
     // Local pages and pictures come through the one reader that never blocks on a FIFO or a
     // device; anything else (the program's own resources) goes the usual way. A file not read
     // gives empty bytes, not nothing: on nothing the document would open the file itself.
-    const QUrl url = source().resolved(name);
-    if (!url.isLocalFile() && !url.scheme().isEmpty())
-        return QTextBrowser::loadResource(type, name);
-    return QVariant(readSmallFile(url.isLocalFile() ? url.toLocalFile() : url.path()).bytes);
+    QVariant resource{QByteArray()};
+    runGuarded([&] {
+        const QUrl url = source().resolved(name);
+        if (!url.isLocalFile() && !url.scheme().isEmpty())
+            resource = QTextBrowser::loadResource(type, name);
+        else
+            resource = QVariant(readSmallFile(url.isLocalFile() ? url.toLocalFile() : url.path()).bytes);
+    });
+    return resource;
 }
 
 void HelpViewer::doSetSource(const QUrl &url, QTextDocument::ResourceType type)
 {
-    if (url.isRelative() || url.isLocalFile() || url.scheme() == u"qrc")
-        QTextBrowser::doSetSource(url, type);
-    else
-        shellOpen(url.toString());
+    runGuarded([&] {
+        if (url.isRelative() || url.isLocalFile() || url.scheme() == u"qrc")
+            QTextBrowser::doSetSource(url, type);
+        else
+            shellOpen(url.toString());
+    });
 }
 
 } // namespace platform

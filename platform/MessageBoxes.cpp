@@ -12,6 +12,14 @@ namespace platform {
 
 namespace {
 
+// The format is set before the text: a rich text would be laid out, and its images loaded, as
+// soon as it is set.
+void setPlainText(QMessageBox &box, const QString &text)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+}
+
 int runCentred(QMessageBox &box)
 {
     box.adjustSize();
@@ -28,14 +36,16 @@ int runCentred(QMessageBox &box)
 
 void informationBox(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::NoButton, dialogOwner());
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QString(), QMessageBox::NoButton, dialogOwner());
+    setPlainText(box, text);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     runCentred(box);
 }
 
 bool confirmBox(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton, dialogOwner());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QString(), QMessageBox::NoButton, dialogOwner());
+    setPlainText(box, text);
     QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -46,8 +56,8 @@ bool confirmBox(const QString &text)
 
 void errorBox(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton,
-                    dialogOwner());
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), QString(), QMessageBox::NoButton, dialogOwner());
+    setPlainText(box, text);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     runCentred(box);
 }

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-// Every message to the user goes through one of these. Each box is modal, centred on the screen.
+// Every message to the user goes through one of these. Each box is modal, centred on the screen,
+// and shows its text as plain text: messages quote settings and paths, which must never become
+// links or make the box load a resource.
 
 // Caption "Information", information icon, one button "OK".
 void informationBox(const QString &text);
@@ -14,7 +16,7 @@ void informationBox(const QString &text);
 bool confirmBox(const QString &text);
 
 // The standard error box: critical icon, one button "OK", captioned with the application's
-// display name. Use Application's error path rather than calling this from a handler.
+// display name. Handlers leave this to platform::guarded() and platform::runGuarded().
 void errorBox(const QString &text);
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "ShellOpen.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 
 namespace platform {
@@ -11,7 +10,9 @@ QUrl shellOpenUrl(const QString &target)
     const QString text = target.trimmed();
     if (text.isEmpty())
         return {};
-    const QUrl url = QUrl::fromUserInput(text, QDir::currentPath());
+    // No working folder: a bare host such as "www.example.com" stays a web address even where a
+    // file of that name lies in the current folder. Only an absolute path names a file.
+    const QUrl url = QUrl::fromUserInput(text);
     if (!url.isValid())
         return {};
     if (url.isLocalFile())

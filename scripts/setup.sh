@@ -14,11 +14,13 @@ packages=(
   xvfb openbox xdotool x11-utils xclip python3 python3-gi gir1.2-gtk-3.0
   # the accessibility test reads the windows over AT-SPI on a session bus of its own
   dbus at-spi2-core python3-pyatspi
+  # The tests' second build (sanitizers) and the fuzz targets.
+  clang libclang-rt-14-dev
 )
-# Screenshots, clang for the fuzzer, and LibreOffice for the rich-text test that reads our
-# clipboard documents back where it is installed.
+# Screenshots, and LibreOffice for the rich-text test that reads our clipboard documents back
+# where it is installed.
 if [ "${1:-}" = "--with-display-tools" ]; then
-  packages+=(imagemagick clang libclang-rt-14-dev libreoffice-writer-nogui)
+  packages+=(imagemagick libreoffice-writer-nogui)
 fi
 
 missing=()

@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -76,6 +79,38 @@ TEST(About, showsItselfWhenCreatedAndOnlyOkClosesIt)
     about.exec();
     EXPECT_FALSE(about.isVisible());
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+TEST(About, linkOpensTheWebAddressBesideALocalFileOfThatName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    QFile file(QStringLiteral("www.qsl.example.com"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    LinkRecorder browser;
+    LinkRecorder files;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
+
+    bool shown = false;
+    testsupport::onNextModal([&](QWidget *modal) {
+        auto *about = qobject_cast<TAbout *>(modal);
+        ASSERT_NE(about, nullptr);
+        shown = true;
+        QTest::mouseClick(about->Label4, Qt::LeftButton);
+        about->Button1->click();
+    });
+    TAbout about;
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    ASSERT_TRUE(QDir::setCurrent(before));
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(browser.urls, QList<QUrl>{QUrl(QStringLiteral("http://www.qsl.example.com"))});
+    EXPECT_TRUE(files.urls.isEmpty()) << files.urls.front().toString().toStdString();
 }
 
 } // namespace
