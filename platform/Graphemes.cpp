@@ -5,6 +5,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace platform {
@@ -51,6 +52,15 @@ void forEachGrapheme(const QString &text, F f)
 
 QStringList splitGraphemes(const QString &text)
 {
+    // Below U+0300 only CR LF joins into one cluster: such text (a path, most settings) needs no
+    // break rules, which keeps ICU's rule data out of start-up.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300 && c != u'\r'; })) {
+        QStringList result;
+        result.reserve(text.size());
+        for (QChar c : text)
+            result.append(QString(c));
+        return result;
+    }
     QStringList result;
     forEachGrapheme(text, [&](qsizetype start, qsizetype length) {
         result.append(text.mid(start, length));

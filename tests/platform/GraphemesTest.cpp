@@ -19,6 +19,20 @@ TEST(Graphemes, combiningMarksFlagsAndEmojiAreOneCharacterEach)
     EXPECT_TRUE(splitGraphemes(QString()).isEmpty());
 }
 
+TEST(Graphemes, textBelowCombiningMarksSplitsAsTheBreakRulesSplitIt)
+{
+    // Such text takes a short way round the break rules; a Devanagari letter at the end sends the
+    // same text through them, and its own cluster is the only one that may differ.
+    QString text;
+    for (char16_t c = 1; c < 0x300; ++c) {
+        if (c != u'\r')
+            text += QChar(c);
+    }
+    QStringList viaRules = splitGraphemes(text + QChar(u'\u0915'));
+    ASSERT_EQ(viaRules.takeLast(), QString(QChar(u'\u0915')));
+    EXPECT_EQ(splitGraphemes(text), viaRules);
+}
+
 namespace {
 
 // A text and the clusters it must split into, written out one by one (up to a null).
