@@ -18,8 +18,8 @@ QStringList shippedFileNames();
 QString desktopEntryPath();
 QString iconPath();
 
-// One argument of an entry's Exec key: quoted and escaped as the Desktop Entry specification
-// asks, so that the desktop hands it to the program exactly.
+// One argument of an entry's Exec key, quoted and escaped as desktop entries require, so that the
+// desktop hands it to the program exactly.
 QString execArgument(const QString &argument);
 
 // The line of an entry that names the folder it was written for.
