@@ -54,7 +54,7 @@ protected:
 
 } // namespace
 
-TEST(ExecArgument, quotesAndEscapesAsTheDesktopEntrySpecificationAsks)
+TEST(ExecArgument, quotesAndEscapesAsDesktopEntriesRequire)
 {
     const struct
     {
