@@ -26,8 +26,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <cstdlib>
@@ -84,6 +87,33 @@ void KeyButton::keyPressEvent(QKeyEvent *event)
     default:
         QPushButton::keyPressEvent(event);
     }
+}
+
+void KeyButton::mousePressEvent(QMouseEvent *event)
+{
+    drawnLater([&] { QPushButton::mousePressEvent(event); });
+}
+
+void KeyButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    drawnLater([&] { QPushButton::mouseReleaseEvent(event); });
+}
+
+void KeyButton::drawnLater(const std::function<void()> &handle)
+{
+    platform::runGuarded([&] {
+        // QAbstractButton draws the key, and waits for the X server to flush it, at the press and
+        // again before it reports the click. Drawn through the event loop instead, the release
+        // (often waiting already) and the character's output come first: a character typed into
+        // another window goes out that much sooner. Enabling updates again schedules the drawing.
+        const QPointer<KeyButton> alive(this);
+        setUpdatesEnabled(false);
+        const auto enable = qScopeGuard([&] {
+            if (alive)
+                setUpdatesEnabled(true);
+        });
+        handle();
+    });
 }
 
 void KeyButton::paintEvent(QPaintEvent *event)

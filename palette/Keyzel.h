@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+#include <functional>
 #include <optional>
 #include <tuple>
 
@@ -37,9 +38,13 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void drawnLater(const std::function<void()> &handle);
+
     int m_number;
     QString m_character;
 };

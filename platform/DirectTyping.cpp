@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QList>
+#include <QSet>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -16,9 +17,11 @@
 #include <dlfcn.h>
 #include <locale.h>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // After the Qt headers: Xlib's macros (None, Bool, KeyPress ...) would clash with them.
+#include <X11/XKBlib.h>
 #include <xdo.h>
 
 namespace platform {
@@ -83,35 +86,7 @@ const Xdo &requireXdo()
     throw Error(QStringLiteral("Typing into other windows needs X11 with the XTEST extension and libxdo"));
 }
 
-// A connection of its own to the application's display: Xlib caches the key map per connection
-// and refreshes it only from events, which Qt reads from its own connection itself.
-class Connection
-{
-public:
-    Connection()
-        : m_display(XOpenDisplay(XDisplayString(x11()->display())))
-    {
-        if (!m_display)
-            throw Error(QStringLiteral("Cannot open the X display to type into other windows"));
-    }
-    ~Connection()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
-
-    Display *display() const { return m_display; }
-
-    // Hands the connection over to an owner that closes it (libxdo).
-    Display *release() { return std::exchange(m_display, nullptr); }
-
-private:
-    Display *m_display;
-};
-
-// The keyboard mapping of the server as it is now.
+// The key map of the server as it was when read.
 class KeyMap
 {
 public:
@@ -123,9 +98,10 @@ public:
             m_symbols = QList<KeySym>(symbols, symbols + (m_high - m_low + 1) * m_perCode);
             XFree(symbols);
         }
+        m_present = QSet<KeySym>(m_symbols.cbegin(), m_symbols.cend());
     }
 
-    bool has(KeySym symbol) const { return m_symbols.contains(symbol); }
+    bool has(KeySym symbol) const { return m_present.contains(symbol); }
     bool holds(int code, KeySym symbol) const { return symbolsOf(code).contains(symbol); }
 
     // A key code with no symbol at all that is not in taken; 0 when none is left.
@@ -152,21 +128,59 @@ private:
     int m_high = -1;
     int m_perCode = 0;
     QList<KeySym> m_symbols;
+    QSet<KeySym> m_present;
 };
 
-// Spare key codes bound to characters that no key of the layout gives. They stay bound until
-// typing ends (see prepareTyping).
-class SpareBindings
+// What typing keeps between clicks: a connection of its own to the application's display, the
+// key map, the libxdo context, and the spare key codes bound to characters that no key of the
+// layout gives. A click then costs one round trip before the keys go out. The map and the
+// context are read again only after the server reports a change of the key map, ours or
+// anyone's (a layout switched, xmodmap): the reports come on this connection, and a round trip
+// before each typing makes sure every change made before it has been reported.
+class TypingSession
 {
 public:
-    SpareBindings() { QObject::connect(qApp, &QCoreApplication::aboutToQuit, guarded([this] { undo(); })); }
+    explicit TypingSession(const Xdo &xdo)
+        : m_xdo(xdo)
+        , m_display(XOpenDisplay(XDisplayString(x11()->display())))
+    {
+        if (!m_display)
+            throw Error(QStringLiteral("Cannot open the X display to type into other windows"));
+        // The server tells a client that uses Xkb, as Xlib and libxdo do, of a new layout only
+        // when asked; the core MappingNotify reaches clients without Xkb.
+        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        if (XkbQueryExtension(m_display, &opcode, &m_xkbEvent, &error, &major, &minor)) {
+            XkbSelectEventDetails(m_display, XkbUseCoreKbd, XkbMapNotify, XkbAllMapComponentsMask,
+                                  XkbAllMapComponentsMask);
+            XkbSelectEventDetails(m_display, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbAllNewKeyboardEventsMask,
+                                  XkbAllNewKeyboardEventsMask);
+        }
+    }
+    ~TypingSession()
+    {
+        forget();
+        XCloseDisplay(m_display);
+    }
+    TypingSession(const TypingSession &) = delete;
+    TypingSession &operator=(const TypingSession &) = delete;
+
+    const Xdo &xdo() const { return m_xdo; }
+
+    // Reads the reports of changes that the server made until now; the map and the context
+    // are then read again as needed. The other functions take the key map as it was then.
+    void followChanges()
+    {
+        XSync(m_display, False);
+        if (takeReports())
+            forget();
+    }
 
     // Gives every symbol a key code, binding spare ones where the map has none. With evict, codes
     // bound earlier to symbols not asked for now are taken back, oldest first, when no spare code
     // is left; without, symbols beyond the spare codes stay unbound.
-    void bind(Display *display, const QList<KeySym> &symbols, bool evict)
+    void bind(const QList<KeySym> &symbols, bool evict)
     {
-        const KeyMap map(display);
+        const KeyMap &map = keyMap();
         QList<int> taken;
         bool changed = false;
         for (KeySym symbol : symbols) {
@@ -184,13 +198,30 @@ public:
             if (code == 0)
                 break;
             KeySym bound = symbol;
-            XChangeKeyboardMapping(display, code, 1, &bound, 1);
+            XChangeKeyboardMapping(m_display, code, 1, &bound, 1);
             m_bindings.append({code, symbol});
             taken.append(code);
             changed = true;
         }
-        if (changed)
-            XSync(display, False);
+        if (changed) {
+            // The reports of our own change are read here, so that they do not count as news later.
+            XSync(m_display, False);
+            takeReports();
+            forget();
+        }
+    }
+
+    // The libxdo context, made, like the map, for the key map as followChanges last found it.
+    xdo_t *context()
+    {
+        keyMap();
+        if (!m_context) {
+            // libxdo reads the key map, bindings included, when its context is made.
+            m_context = m_xdo.newWithDisplay(m_display, nullptr, 0);
+            if (!m_context)
+                throw Error(QStringLiteral("Cannot type into other windows"));
+        }
+        return m_context;
     }
 
     // Clears the codes that still hold what was bound to them: a layout loaded meanwhile stays.
@@ -198,16 +229,17 @@ public:
     {
         if (m_bindings.isEmpty())
             return;
-        const Connection connection;
-        const KeyMap map(connection.display());
+        const KeyMap &map = keyMap();
         for (const Binding &b : std::as_const(m_bindings)) {
             if (map.holds(b.code, b.symbol)) {
                 KeySym none = NoSymbol;
-                XChangeKeyboardMapping(connection.display(), b.code, 1, &none, 1);
+                XChangeKeyboardMapping(m_display, b.code, 1, &none, 1);
             }
         }
         m_bindings.clear();
-        XSync(connection.display(), False);
+        XSync(m_display, False);
+        takeReports();
+        forget();
     }
 
 private:
@@ -216,13 +248,70 @@ private:
         int code;
         KeySym symbol;
     };
+
+    // Empties the event queue; whether a change of the key map was reported.
+    bool takeReports()
+    {
+        bool changed = false;
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                changed = true;
+            } else if (event.type == m_xkbEvent) {
+                const int kind = reinterpret_cast<const XkbEvent &>(event).any.xkb_type;
+                changed = changed || kind == XkbMapNotify || kind == XkbNewKeyboardNotify;
+            }
+        }
+        return changed;
+    }
+
+    const KeyMap &keyMap()
+    {
+        if (!m_map) {
+            m_map.emplace(m_display);
+            // A new layout, or a program that took a code for itself, leaves codes no longer ours.
+            m_bindings.removeIf([this](const Binding &b) { return !m_map->holds(b.code, b.symbol); });
+        }
+        return *m_map;
+    }
+
+    void forget()
+    {
+        m_map.reset();
+        if (m_context) {
+            m_xdo.free(m_context);
+            m_context = nullptr;
+        }
+    }
+
+    const Xdo &m_xdo;
+    Display *m_display;
+    int m_xkbEvent = -1;
+    std::optional<KeyMap> m_map;
+    xdo_t *m_context = nullptr;
     QList<Binding> m_bindings; // oldest first
 };
 
-SpareBindings &spareBindings()
+std::unique_ptr<TypingSession> &session()
 {
-    static SpareBindings bindings;
-    return bindings;
+    static std::unique_ptr<TypingSession> session;
+    return session;
+}
+
+TypingSession &openSession()
+{
+    const Xdo &xdo = requireXdo();
+    if (!session()) {
+        static const bool endsAtQuit = [] {
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, guarded([] { endTyping(); }));
+            return true;
+        }();
+        Q_UNUSED(endsAtQuit);
+        session() = std::make_unique<TypingSession>(xdo);
+    }
+    return *session();
 }
 
 // The symbols of the text's characters, as libxdo looks a character up when no key of the layout
@@ -274,32 +363,31 @@ bool directTypingAvailable()
 
 void prepareTyping(const QString &characters)
 {
-    requireXdo();
-    const Connection connection;
-    spareBindings().bind(connection.display(), symbolsOf(characters), false);
+    TypingSession &typing = openSession();
+    typing.followChanges();
+    typing.bind(symbolsOf(characters), false);
+    typing.context(); // made now rather than at the first click
 }
 
 void typeText(const QString &text, const QString &alsoPrepare)
 {
-    const Xdo &xdo = requireXdo();
     const QList<KeySym> symbols = symbolsOf(text);
+    TypingSession &typing = openSession();
     const Utf8Locale utf8;
-    Connection connection;
-    spareBindings().bind(connection.display(), symbols, true);
-    spareBindings().bind(connection.display(), symbolsOf(alsoPrepare), false);
-    // libxdo reads the key map, bindings included, when its context is made.
-    xdo_t *context = xdo.newWithDisplay(connection.release(), nullptr, 1);
-    if (!context)
-        throw Error(QStringLiteral("Cannot type into other windows"));
-    const int result = xdo.enterText(context, CURRENTWINDOW, text.toUtf8().constData(), 0);
-    xdo.free(context);
-    if (result != XDO_SUCCESS)
+    typing.followChanges();
+    typing.bind(symbols, true);
+    typing.bind(symbolsOf(alsoPrepare), false);
+    if (typing.xdo().enterText(typing.context(), CURRENTWINDOW, text.toUtf8().constData(), 0) != XDO_SUCCESS)
         throw Error(QStringLiteral("Cannot type ") + text);
 }
 
 void endTyping()
 {
-    spareBindings().undo();
+    if (session()) {
+        session()->followChanges();
+        session()->undo();
+        session().reset();
+    }
 }
 
 } // namespace platform

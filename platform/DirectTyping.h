@@ -22,11 +22,13 @@ void typeText(const QString &text, const QString &alsoPrepare = QString());
 // Binds the characters that no key of the layout gives to spare key codes, as far as there are
 // any, so that typing them later changes nothing: each change of the key map makes every client
 // reload it, clicks arriving meanwhile can go astray, and a program that reads the map only when
-// it handles a key press needs the binding to last until then. Throws Error as typeText does.
+// it handles a key press needs the binding to last until then. Opens what typing keeps until
+// endTyping (a connection to the display, the key map, libxdo's context), so that a click costs
+// little more than its keys. Throws Error as typeText does.
 void prepareTyping(const QString &characters);
 
-// Undoes the bindings of spare key codes: the key map is the user's again. Also done when the
-// program ends.
+// Undoes the bindings of spare key codes, so that the key map is the user's again, and closes
+// what prepareTyping opened. Also done when the program ends.
 void endTyping();
 
 } // namespace platform

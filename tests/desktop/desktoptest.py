@@ -190,6 +190,15 @@ class Display:
         numbers = [int(n) for n in re.findall(r"\d+", self.run("xprop", "-root", "_NET_WORKAREA").split("=")[-1])]
         return tuple(numbers[:4]) if len(numbers) >= 4 else (0, 0) + SCREEN
 
+    def settle_window_manager(self):
+        """Waits until the window manager has handled the events sent to it so far: it handles
+        them in order, so once it has answered a request of ours, the earlier ones are done."""
+        desktops = int(self.run("xdotool", "get_num_desktops").strip())
+        for count in (desktops + 1, desktops):
+            self.run("xdotool", "set_num_desktops", str(count), check=True)
+            wait_for(f"the window manager to show {count} desktops",
+                     lambda: self.run("xdotool", "get_num_desktops").strip() == str(count))
+
     def clipboard(self):
         done = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env, capture_output=True,
                               timeout=10)
@@ -322,6 +331,9 @@ class Keyboard:
         self.xlib.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
                                                ctypes.POINTER(ctypes.c_int)]
         self.xlib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char * 32]
+        self.xlib.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                     ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.xlib.XFree.argtypes = [ctypes.c_void_p]
         self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.display = self.xlib.XOpenDisplay(display_name.encode())
@@ -339,6 +351,18 @@ class Keyboard:
         result = [syms[i] for i in range(count * per.value)]
         self.xlib.XFree(syms)
         return result
+
+    def code_giving(self, keysym):
+        """The first key code that gives keysym."""
+        low, high = ctypes.c_int(), ctypes.c_int()
+        self.xlib.XDisplayKeycodes(self.display, ctypes.byref(low), ctypes.byref(high))
+        mapping = self.mapping()
+        return low.value + mapping.index(keysym) // (len(mapping) // (high.value - low.value + 1))
+
+    def set_key(self, code, keysym):
+        """Makes the key code give keysym alone, as xmodmap does."""
+        self.xlib.XChangeKeyboardMapping(self.display, code, 1, (ctypes.c_ulong * 1)(keysym), 1)
+        self.xlib.XSync(self.display, 0)
 
     def pressed(self):
         keys = (ctypes.c_char * 32)()

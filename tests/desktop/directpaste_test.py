@@ -73,6 +73,68 @@ class DirectPasteTest(desktoptest.DesktopTest):
         self.assertEqual(target.state()["text"], "éüß€😀e\u0301")
 
 
+class DirectPasteKeyMapTest(desktoptest.DesktopTest):
+    def test_clicks_follow_changes_of_the_key_map_and_come_at_any_pace(self):
+        """Another layout loaded and a key taken by another program between clicks, then clicks
+        10 to 500 ms apart: every click types its own text, and leaving the mode gives back the
+        key map as the user left it."""
+        display = self.display
+        target = desktoptest.TextTarget(display)
+        app = self.palette(SETTINGS)
+        app.start_past_about()
+        palette = app.choose_language("Direct")
+        keyboard = desktoptest.Keyboard(display.name)
+        self.addCleanup(keyboard.close)
+        display.keys("alt+m", "d")
+        wait_for("the palette to show again", lambda: display.mapped(palette))
+        display.run("xdotool", "windowactivate", str(target.window))
+        app.wait_active(target.window)
+        menu = display.client_rect(palette)[3] - 45
+
+        def key_click(text):
+            return ["mousemove", "--window", str(palette), str(KEYS.index(text) * 45 + 22), str(menu + 22),
+                    "click", "1"]
+
+        typed = ""
+
+        def click(texts, pause=None):
+            nonlocal typed
+            argv = ["xdotool"]
+            for text in texts:
+                argv += key_click(text) + (["sleep", str(pause)] if pause else [])
+                typed += "".join(text)
+            display.run(*argv, check=True, timeout=30)
+            wait_for(f"{typed!r} in the field", lambda: target.state().get("text") == typed, 10,
+                     lambda: f"field holds {target.state().get('text')!r}")
+
+        click(["é", "ü"])
+        # German: ü and ß have keys of their own now; the codes bound for the palette are gone.
+        display.run("setxkbmap", "de", check=True)
+        for text in ["ü", "ß", "é", "😀", "e\u0301"]:
+            with self.subTest(layout="de", key=text):
+                click([text])
+        # Another program takes the key code that gives é for a letter of its own.
+        keyboard.set_key(keyboard.code_giving(0xE9), 0x78)
+        with self.subTest(key="é after its key code was taken"):
+            click(["é"])
+        display.run("setxkbmap", "us", check=True)
+        users_mapping = keyboard.mapping()
+        # One click first, which binds the codes again. Each change of the key map makes the window
+        # manager renew its grabs; a click meanwhile freezes the pointer's buttons until it gets
+        # to it, but not xdotool's pointer warps, which would carry a burst's clicks astray.
+        click(["ü"])
+        display.settle_window_manager()
+        for pause in [0.5, 0.2, 0.05, 0.01]:
+            with self.subTest(pause=pause):
+                click(KEYS, pause)
+        display.screenshot("directpaste-keymap-changes")
+        self.assertEqual(keyboard.pressed(), [], "keys are left pressed")
+
+        display.click(palette, 8, 6)
+        display.keys("s")
+        wait_for("the user's key map back", lambda: keyboard.mapping() == users_mapping, 5)
+
+
 class AvailabilityTest(unittest.TestCase):
     """Direct Paste is offered only on X11 with the XTEST extension."""
 

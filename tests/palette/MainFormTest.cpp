@@ -374,6 +374,41 @@ TEST_F(MainFormTest, clicksPutTheCharactersOnTheClipboard)
     EXPECT_EQ(form->RichEdit1.text(), ss);
 }
 
+TEST_F(MainFormTest, aClickPutsItsCharacterOutBeforeTheKeyIsDrawnAgain)
+{
+    // Drawing the pressed and the released key waits for the display; the character goes first.
+    start();
+    choose(QStringLiteral("Seven"));
+    form->SingleChar->trigger();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("x"));
+    QCoreApplication::processEvents();
+
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    key(2)->installEventFilter(&counter);
+    int paintsBeforeOutput = -1;
+    const QMetaObject::Connection output = QObject::connect(clipboard, &QClipboard::dataChanged, [&] {
+        if (paintsBeforeOutput < 0)
+            paintsBeforeOutput = counter.paints;
+    });
+    QTest::mousePress(key(2), Qt::LeftButton);
+    QTest::mouseRelease(key(2), Qt::LeftButton);
+    QObject::disconnect(output);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("ü"));
+    EXPECT_EQ(paintsBeforeOutput, 0);
+    // The drawing still comes, and shows the key released.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
+    EXPECT_FALSE(key(2)->isDown());
+}
+
 TEST_F(MainFormTest, keysShowTheirCharacterLiterallyAndTheKeyboardMovesBetweenThem)
 {
     start();
