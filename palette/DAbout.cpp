@@ -3,7 +3,6 @@
 #include "Contrast.h"
 #include "Guarded.h"
 #include "Keyzel.h"
-#include "ProgramIcon.h"
 #include "ShellOpen.h"
 #include "VersInfo.h"
 
@@ -19,7 +18,6 @@ TAbout::TAbout(QWidget *parent)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("Keyzel95 About"));
-    setWindowIcon(platform::programIcon());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(192, 287);
@@ -39,7 +37,7 @@ TAbout::TAbout(QWidget *parent)
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(80, 8, 41, 41);
     Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image2->setPixmap(platform::programIcon().pixmap(32, 32));
+    Image2->setPixmap(windowIcon().pixmap(32, 32));
 
     StaticText1 = addText("StaticText1", QStringLiteral("Keyzel V2.0"), 24, 56);
     Label3 = addText("Label3", QStringLiteral("Build x.x.x.x"), 104, 56);

@@ -16,7 +16,6 @@
 #include "MessageBoxes.h"
 #include "Options.h"
 #include "PaletteTools.h"
-#include "ProgramIcon.h"
 #include "RecentCharacters.h"
 #include "SettingsLocation.h"
 #include "SpinEdit.h"
@@ -137,7 +136,6 @@ TMainForm::TMainForm(const QString &programDir)
     setObjectName(QStringLiteral("MainForm"));
     platform::setMainWindow(this);
     setWindowTitle(QStringLiteral("Keyzel95"));
-    setWindowIcon(platform::programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
 

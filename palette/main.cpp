@@ -4,6 +4,7 @@
 #include "Keyzel.h"
 #include "Language.h"
 #include "Options.h"
+#include "ProgramIcon.h"
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     // Ties the windows to the desktop entry: the task bar shows its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KEYZEL_APP_ID));
     platform::Application app(argc, argv, QStringLiteral("Keyzel 95"));
+    app.setWindowIcon(platform::programIcon());
 
     TMainForm mainForm;
     MainForm = &mainForm;

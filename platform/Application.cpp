@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "DeferredIconStyle.h"
 #include "Guarded.h"
 #include "MessageBoxes.h"
 
@@ -18,6 +19,7 @@ Application::Application(int &argc, char **argv, const QString &title)
     : QApplication(argc, argv)
 {
     setApplicationName(title);
+    setStyle(new DeferredIconStyle);
 }
 
 void showEscapedError(std::exception_ptr error) noexcept

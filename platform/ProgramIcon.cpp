@@ -1,12 +1,20 @@
 #include "ProgramIcon.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 namespace platform {
 
 QIcon programIcon()
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/keyzel/icons/Keyzel95-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/keyzel/icons/Keyzel95-64.png"), QSize(64, 64));
+    for (int size : {32, 64}) {
+        QImageReader reader(QStringLiteral(":/keyzel/icons/Keyzel95-%1.png").arg(size), "png");
+        // Detecting the format would load every image format plug-in on the system to ask it
+        // first; the built-in PNG reader needs none.
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// The picture of Keyzel95, shared by the program and its installer: a key cap showing é.
-// Images in icons/, 32 and 256 pixels square.
+// The picture of Keyzel95: a key cap showing é. Images in icons/, 32 and 64 pixels square. Set
+// once on the application, which every window shows unless it sets its own.
 QIcon programIcon();
 
 } // namespace platform
