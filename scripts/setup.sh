@@ -11,7 +11,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   # The desktop tests: a private X server and window manager, the X tools that drive and
   # inspect them, and a GTK text field in a process of its own.
-  xvfb openbox xdotool x11-utils xclip python3 python3-gi gir1.2-gtk-3.0
+  xvfb openbox xdotool x11-utils x11-xkb-utils xclip python3 python3-gi gir1.2-gtk-3.0
   # the accessibility test reads the windows over AT-SPI on a session bus of its own
   dbus at-spi2-core python3-pyatspi
   # The tests' second build (sanitizers) and the fuzz targets.

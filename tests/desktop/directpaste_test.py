@@ -20,15 +20,19 @@ Direct={"".join(KEYS)},6,"DejaVu Sans",12
 
 
 class DirectPasteTest(desktoptest.DesktopTest):
-    def test_clicks_type_into_the_focused_field_and_leave_the_rest_alone(self):
-        display = self.display
-        target = desktoptest.TextTarget(display)
+    def start(self):
+        """The text field's window, Keyzel95 showing the keys, and the X server's keyboard."""
+        target = desktoptest.TextTarget(self.display)
         app = self.palette(SETTINGS)
         app.start_past_about()
         palette = app.choose_language("Direct")
-
-        keyboard = desktoptest.Keyboard(display.name)
+        keyboard = desktoptest.Keyboard(self.display.name)
         self.addCleanup(keyboard.close)
+        return target, app, palette, keyboard
+
+    def test_clicks_type_into_the_focused_field_and_leave_the_rest_alone(self):
+        display = self.display
+        target, app, palette, keyboard = self.start()
         users_mapping = keyboard.mapping()
         display.set_clipboard("before")
         display.keys("alt+m", "d")
@@ -72,19 +76,12 @@ class DirectPasteTest(desktoptest.DesktopTest):
         wait_for("é on the clipboard", lambda: display.clipboard() == "é", 5)
         self.assertEqual(target.state()["text"], "éüß€😀e\u0301")
 
-
-class DirectPasteKeyMapTest(desktoptest.DesktopTest):
     def test_clicks_follow_changes_of_the_key_map_and_come_at_any_pace(self):
         """Another layout loaded and a key taken by another program between clicks, then clicks
         10 to 500 ms apart: every click types its own text, and leaving the mode gives back the
         key map as the user left it."""
         display = self.display
-        target = desktoptest.TextTarget(display)
-        app = self.palette(SETTINGS)
-        app.start_past_about()
-        palette = app.choose_language("Direct")
-        keyboard = desktoptest.Keyboard(display.name)
-        self.addCleanup(keyboard.close)
+        target, app, palette, keyboard = self.start()
         display.keys("alt+m", "d")
         wait_for("the palette to show again", lambda: display.mapped(palette))
         display.run("xdotool", "windowactivate", str(target.window))
@@ -102,13 +99,13 @@ class DirectPasteKeyMapTest(desktoptest.DesktopTest):
             argv = ["xdotool"]
             for text in texts:
                 argv += key_click(text) + (["sleep", str(pause)] if pause else [])
-                typed += "".join(text)
+                typed += text
             display.run(*argv, check=True, timeout=30)
             wait_for(f"{typed!r} in the field", lambda: target.state().get("text") == typed, 10,
                      lambda: f"field holds {target.state().get('text')!r}")
 
         click(["é", "ü"])
-        # German: ü and ß have keys of their own now; the codes bound for the palette are gone.
+        # German: ü and ß have keys of their own; the codes bound for the palette may be gone.
         display.run("setxkbmap", "de", check=True)
         for text in ["ü", "ß", "é", "😀", "e\u0301"]:
             with self.subTest(layout="de", key=text):
