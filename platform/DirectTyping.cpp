@@ -131,12 +131,13 @@ private:
     QSet<KeySym> m_present;
 };
 
-// What typing keeps between clicks: a connection of its own to the application's display, the
-// key map, the libxdo context, and the spare key codes bound to characters that no key of the
-// layout gives. A click then costs one round trip before the keys go out. The map and the
-// context are read again only after the server reports a change of the key map, ours or
-// anyone's (a layout switched, xmodmap): the reports come on this connection, and a round trip
-// before each typing makes sure every change made before it has been reported.
+// What typing keeps between clicks: a connection of its own to the application's display (Xlib
+// caches the key map per connection, and Qt reads the events of its own), the key map, the
+// libxdo context, and the spare key codes bound to characters that no key of the layout gives.
+// A click then adds one round trip to libxdo's own. The map and the context are read again only
+// after the server reports a change of the key map, ours or anyone's (a layout switched,
+// xmodmap): the reports come on this connection, and the round trip before each typing makes
+// sure that every change made before it has been reported.
 class TypingSession
 {
 public:
