@@ -70,22 +70,24 @@ void KeyButton::setCharacter(const QString &character)
 
 void KeyButton::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        emit arrowPressed(this, event->key());
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter presses the key as Space does; holding it down presses it once.
-        if (!event->isAutoRepeat())
-            animateClick();
-        break;
-    default:
-        QPushButton::keyPressEvent(event);
-    }
+    platform::runGuarded([&] {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            emit arrowPressed(this, event->key());
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Enter presses the key as Space does; holding it down presses it once.
+            if (!event->isAutoRepeat())
+                animateClick();
+            break;
+        default:
+            QPushButton::keyPressEvent(event);
+        }
+    });
 }
 
 void KeyButton::mousePressEvent(QMouseEvent *event)

@@ -114,10 +114,13 @@ void TOptionsForm::reject()
 
 void TOptionsForm::showEvent(QShowEvent *event)
 {
-    // The selected paste option is the group's one tab stop, and the first of the dialog.
-    (RichTextRadioButton->isChecked() ? RichTextRadioButton : PlainTextRadioButton)->setFocus(Qt::ActiveWindowFocusReason);
-    // The designed place may lie beyond a small or scaled screen.
-    platform::keepOnScreen(this);
+    platform::runGuarded([&] {
+        // The selected paste option is the group's one tab stop, and the first of the dialog.
+        (RichTextRadioButton->isChecked() ? RichTextRadioButton : PlainTextRadioButton)
+            ->setFocus(Qt::ActiveWindowFocusReason);
+        // The designed place may lie beyond a small or scaled screen.
+        platform::keepOnScreen(this);
+    });
     QDialog::showEvent(event);
 }
 
