@@ -1,6 +1,6 @@
 #include "ProgramIcon.h"
 
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 
 namespace platform {
@@ -8,13 +8,9 @@ namespace platform {
 QIcon programIcon()
 {
     QIcon icon;
-    for (int size : {32, 64}) {
-        QImageReader reader(QStringLiteral(":/keyzel/icons/Keyzel95-%1.png").arg(size), "png");
-        // Detecting the format would load every image format plug-in on the system to ask it
-        // first; the built-in PNG reader needs none.
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
+    for (const IconImage &image : programIconImages())
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(image.pixels), image.width,
+                                                 image.height, QImage::Format_ARGB32_Premultiplied)));
     return icon;
 }
 
