@@ -3,8 +3,9 @@
 //
 //   mapwait <runs> <label> <program> [args...]   (several label/program groups separated by "--")
 //
-// The groups are run interleaved (A B A B ...) so that drift of the machine's speed hits every
-// group alike. Prints one line per group: median milliseconds and median peak RSS in KiB.
+// The groups are run interleaved (A B B A A B ...) so that drift of the machine's speed, and the
+// cost of starting right after another program, hit every group alike. Prints one line per
+// group: median milliseconds and median peak RSS in KiB.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -120,7 +121,10 @@ int main(int argc, char **argv)
     xcb_flush(conn);
 
     for (int r = 0; r < runs; ++r) {
-        for (auto &g : groups) {
+        // Every other round runs the groups in reverse (A B B A ...): a start right after another
+        // program's is slower, and always coming second would count that against one group.
+        for (std::size_t n = 0; n < groups.size(); ++n) {
+            Group &g = groups[r % 2 == 0 ? n : groups.size() - 1 - n];
             if (!runOnce(conn, g)) {
                 std::fprintf(stderr, "mapwait: %s did not map a window\n", g.label.c_str());
                 return 1;
