@@ -61,18 +61,6 @@ QMap<QString, QByteArray> clipboardContent()
     return content;
 }
 
-// Runs action on the first modal window of type T to open from now on.
-template<typename T>
-void onModal(std::function<void(T *)> action)
-{
-    QTimer::singleShot(10, [action] {
-        if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget()); modal && modal->isVisible())
-            action(modal);
-        else
-            onModal<T>(action);
-    });
-}
-
 class FindCharacterTest : public testing::Test
 {
 protected:
@@ -104,7 +92,7 @@ protected:
     // Chooses the language listed in the language dialog's row, as the user does.
     void chooseRow(std::function<int(QListWidget *)> row)
     {
-        onModal<TLanguageDlg>([row](TLanguageDlg *dlg) {
+        testsupport::onNextModal<TLanguageDlg>([row](TLanguageDlg *dlg) {
             const int r = row(dlg->ListBox1);
             ASSERT_GE(r, 0);
             dlg->ListBox1->item(r)->setSelected(true);
@@ -395,14 +383,14 @@ TEST_F(FindCharacterTest, newLanguageAsksItsNameAndChoosesIt)
     start();
     choose(u8("Seven"));
     QStringList asked;
-    onModal<TLanguageDlg>([&](TLanguageDlg *dlg) {
+    testsupport::onNextModal<TLanguageDlg>([&](TLanguageDlg *dlg) {
         EXPECT_EQ(dlg->NewLanguageBtn->text(), u8("New language..."));
         EXPECT_TRUE(dlg->rect().contains(dlg->NewLanguageBtn->geometry()));
         // First a name the settings file keeps a setting under, then a good one.
-        onModal<QInputDialog>([&](QInputDialog *input) {
+        testsupport::onNextModal<QInputDialog>([&](QInputDialog *input) {
             asked.append(input->labelText());
             input->setTextValue(u8("KeySize"));
-            onModal<QInputDialog>([&](QInputDialog *again) {
+            testsupport::onNextModal<QInputDialog>([&](QInputDialog *again) {
                 asked.append(again->textValue());
                 again->setTextValue(u8("Old Norse"));
                 again->accept();
@@ -426,8 +414,8 @@ TEST_F(FindCharacterTest, newLanguageAsksItsNameAndChoosesIt)
     EXPECT_EQ(settings(), expected);
 
     // Cancel asks nothing more and changes nothing.
-    onModal<TLanguageDlg>([&](TLanguageDlg *dlg) {
-        onModal<QInputDialog>([&](QInputDialog *input) { input->reject(); });
+    testsupport::onNextModal<TLanguageDlg>([&](TLanguageDlg *dlg) {
+        testsupport::onNextModal<QInputDialog>([&](QInputDialog *input) { input->reject(); });
         QTest::mouseClick(dlg->NewLanguageBtn, Qt::LeftButton);
         EXPECT_TRUE(dlg->isVisible());
         QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
@@ -441,7 +429,7 @@ TEST_F(FindCharacterTest, recentlyUsedCharactersSurviveARestart)
     start();
     // No character put out yet: the list holds the languages only.
     QStringList listed;
-    onModal<TLanguageDlg>([&](TLanguageDlg *dlg) {
+    testsupport::onNextModal<TLanguageDlg>([&](TLanguageDlg *dlg) {
         for (int i = 0; i < dlg->ListBox1->count(); ++i)
             listed.append(dlg->ListBox1->item(i)->text());
         dlg->CancelBtn->click();

@@ -46,12 +46,7 @@ MessageBoxCloser::MessageBoxCloser()
 
 void onNextModal(std::function<void(QWidget *)> action)
 {
-    QTimer::singleShot(0, [action] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            action(modal);
-        else
-            onNextModal(action);
-    });
+    onNextModal<QWidget>(std::move(action));
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 // run), a program folder with its own settings file, and drivers for the modal boxes the program
 // opens.
 
+#include <QApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,8 +42,21 @@ private:
     QStringList m_boxes;
 };
 
-// Runs action on the modal window that is open when control next returns to an event loop,
-// which is the one a modal show is about to run.
+// Runs action on the first shown modal window of type T from when control next returns to an
+// event loop on: the one a modal show is about to run, or one opened from within another modal
+// window's loop.
+template<typename T>
+void onNextModal(std::function<void(T *)> action)
+{
+    QTimer::singleShot(0, [action] {
+        if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget()); modal && modal->isVisible())
+            action(modal);
+        else
+            onNextModal<T>(action);
+    });
+}
+
+// The same for a modal window of any type.
 void onNextModal(std::function<void(QWidget *)> action);
 
 } // namespace testsupport
