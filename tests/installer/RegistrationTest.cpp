@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,9 @@
 
 using namespace installer;
 
-namespace {
+using testsupport::u8;
 
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 // Every path below root, links marked "->", sorted.
 QStringList tree(const QString &root)

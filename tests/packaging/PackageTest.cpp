@@ -1,6 +1,7 @@
 // The desktop data, the system install and the Debian package, checked with the tools a
 // distribution checks them with.
 #include "CommandLine.h"
+#include "Text.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,12 +14,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using testsupport::u8;
 
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 struct Outcome
 {

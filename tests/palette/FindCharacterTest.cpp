@@ -4,6 +4,7 @@
 #include "PaletteTestSupport.h"
 #include "PaletteTools.h"
 #include "PreferencesTestSupport.h"
+#include "Text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +29,7 @@
 
 using testsupport::MessageBoxCloser;
 using testsupport::ProgramDir;
+using testsupport::u8;
 
 namespace {
 
@@ -39,11 +41,6 @@ const QByteArray standardSettings = "; kept as it is\n"
                                     "Seven=\xC3\xA9\xC3\xBC\xC3\x9F\xC3\xA0\xC3\xA7\xC3\xA8\xC3\xB1,5,\"DejaVu Sans\",12\n"
                                     "Four=wxyz,4\n";
 const QByteArray sevenLine = "Seven=\xC3\xA9\xC3\xBC\xC3\x9F\xC3\xA0\xC3\xA7\xC3\xA8\xC3\xB1,5,\"DejaVu Sans\",12";
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 QByteArray replaced(QByteArray text, const QByteArray &line, const QByteArray &by)
 {

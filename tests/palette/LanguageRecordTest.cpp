@@ -2,19 +2,13 @@
 #include "Error.h"
 #include "IniFile.h"
 #include "LanguageRecord.h"
+#include "Text.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-} // namespace
+using testsupport::u8;
 
 // What is written reads back, through the settings file and the comma-text reader, as the same
 // four items.

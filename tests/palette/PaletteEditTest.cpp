@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "LanguageRecord.h"
 #include "PaletteEdit.h"
+#include "Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using testsupport::u8;
 
 namespace {
 
@@ -32,11 +35,6 @@ const QByteArray settings = "; Keyzel95 settings\r\n"
                             "PasteFormat=richText\r\n"
                             "[Last]\r\n"
                             "x=1";
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 class PaletteEditTest : public testing::Test
 {

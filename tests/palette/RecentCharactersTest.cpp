@@ -1,6 +1,7 @@
 #include "Error.h"
 #include "RecentCharacters.h"
 #include "TestFiles.h"
+#include "Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,9 @@
 #include <thread>
 #include <vector>
 
-namespace {
+using testsupport::u8;
 
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 QByteArray fileBytes(const QString &path)
 {

@@ -3,6 +3,7 @@
 #include "Locks.h"
 #include "SettingsLocation.h"
 #include "TestFiles.h"
+#include "Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,13 +15,9 @@
 using testsupport::Locks;
 using testsupport::readBytes;
 using testsupport::writeBytes;
+using testsupport::u8;
 
 namespace {
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A shipped file as a person might have edited it: a comment, a Windows-1252 letter, CR LF.
 const QByteArray shippedBytes = "; languages of the house\r\n[Keyzel]\r\nLanguages=Fran\xE7" "ais\r\n"

@@ -1,8 +1,11 @@
 #include "CommaText.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
+
+using testsupport::u8;
 
 namespace {
 
@@ -16,11 +19,6 @@ struct CommaCase
 std::ostream &operator<<(std::ostream &os, const CommaCase &c)
 {
     return os << c.name;
-}
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
 }
 
 const CommaCase commaCases[] = {

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "Text.h"
 
 #include <QTemporaryDir>
 
@@ -6,12 +7,9 @@
 
 #include <optional>
 
-namespace {
+using testsupport::u8;
 
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 struct Case
 {

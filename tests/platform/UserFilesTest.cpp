@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "WriteAccess.h"
 #include "XdgFolders.h"
+#include "Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,13 +19,9 @@ using testsupport::Locks;
 using testsupport::readBytes;
 using testsupport::writeBytes;
 using testsupport::ScopedEnv;
+using testsupport::u8;
 
 namespace {
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 QStringList listing(const QString &folder)
 {
