@@ -74,6 +74,8 @@ const Xdo *loadXdo()
             dlclose(library);
             return nullptr;
         }
+        // Whatever typing has bound to spare key codes is given back when the program ends.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, guarded([] { endTyping(); }));
         return loaded;
     }();
     return xdo.get();
@@ -304,14 +306,8 @@ std::unique_ptr<TypingSession> &session()
 TypingSession &openSession()
 {
     const Xdo &xdo = requireXdo();
-    if (!session()) {
-        static const bool endsAtQuit = [] {
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, guarded([] { endTyping(); }));
-            return true;
-        }();
-        Q_UNUSED(endsAtQuit);
+    if (!session())
         session() = std::make_unique<TypingSession>(xdo);
-    }
     return *session();
 }
 
